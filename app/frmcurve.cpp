@@ -1,0 +1,201 @@
+#include "frmcurve.h"
+
+#include "apptitle.h"
+#include "leavechecks.h"
+#include "picture.h"
+#include "redraw.h"
+#include "torquesliders.h"
+#include "twips.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using chart::param::count;
+using toolkit::twipsRect;
+
+namespace {
+
+// The client area holds the bottom row, which ends 9870 twips down, with a margin below it.
+constexpr int clientWidthTwips = 13515;
+constexpr int clientHeightTwips = 9990;
+constexpr QPoint outerPositionTwips(735, 1005);
+
+template <typename Widget>
+Widget* named(Widget* widget, const QString& objectName)
+{
+    widget->setObjectName(objectName);
+    return widget;
+}
+
+QString indexed(const char* arrayName, int index)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(arrayName)).arg(index);
+}
+
+// Labels of the parameters stand out from the window's face in the colours of a text field.
+void styleAsParameterLabel(QLabel* label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    label->setAlignment(Qt::AlignCenter);
+}
+
+QFont titleFont()
+{
+    // A Song-style face standing in where 宋体 itself is not installed.
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")});
+    font.setPointSizeF(15.75);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+FRMCURVE::FRMCURVE(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FRMCURVE"));
+    setWindowTitle(toolkit::applicationTitle);
+    QIcon icon(QStringLiteral(":/quorvane/icon-32.png"));
+    icon.addFile(QStringLiteral(":/quorvane/icon-16.png"));
+    setWindowIcon(icon);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(toolkit::twipsSize(clientWidthTwips, clientHeightTwips));
+    move(toolkit::twipsPoint(outerPositionTwips.x(), outerPositionTwips.y()));
+
+    createControls();
+    placeControls();
+    setTabOrder();
+    bindEvents();
+
+    Form_Load();
+    form_.PARA1[0]->setFocus();
+}
+
+void FRMCURVE::createControls()
+{
+    form_.window = this;
+    for (int i = 0; i < count; ++i) {
+        form_.PARA1[i] = named(new toolkit::TextField(this), indexed("PARA1", i));
+        form_.PARA1[i]->setText(QString::fromUtf8(chart::initialTexts[i]));
+
+        LBL_PARA[i] = named(new QLabel(QString::fromUtf8(chart::parameterCaptions[i]), this),
+                            indexed("LBL_PARA", i));
+        styleAsParameterLabel(LBL_PARA[i]);
+        // The label names its field for assistive technology.
+        LBL_PARA[i]->setBuddy(form_.PARA1[i]);
+    }
+
+    const std::array<int, 2> initialPositions = {2000, 500};
+    const std::array<const char*, 2> sliderNames = {"λ1", "λ2"};
+    for (int i = 0; i < 2; ++i) {
+        auto* slider = named(new toolkit::Slider(this), indexed("HScroll1", i));
+        slider->setRange(1, 3000);
+        slider->setSingleStep(1);
+        slider->setPageStep(100);
+        slider->setValue(initialPositions[i]);
+        slider->setAccessibleName(QString::fromUtf8(sliderNames[i]));
+        form_.HScroll1[i] = slider;
+    }
+
+    form_.CURVE = named(new toolkit::Canvas(this), QStringLiteral("CURVE"));
+    form_.CURVE->setAccessibleName(QStringLiteral("canvas"));
+    form_.CURVE->setAccessibleDescription(QStringLiteral("转矩—转差率特性曲线"));
+    form_.CURVE->setFocusPolicy(Qt::NoFocus);
+
+    form_.ONLYLINEARY = named(new QCheckBox(QStringLiteral("线性部分"), this),
+                              QStringLiteral("ONLYLINEARY"));
+    BTN_REDRAW = named(new QPushButton(QStringLiteral("绘制"), this), QStringLiteral("BTN_REDRAW"));
+    BTN_PRINT = named(new QPushButton(QStringLiteral("打印"), this), QStringLiteral("BTN_PRINT"));
+
+    LBL_TITLE = named(new QLabel(toolkit::applicationTitle, this), QStringLiteral("LBL_TITLE"));
+    LBL_TITLE->setFont(titleFont());
+    LBL_TITLE->setAlignment(Qt::AlignCenter);
+
+    logo = named(new toolkit::Picture(this), QStringLiteral("logo"));
+    logo->setPixmap(QPixmap(QStringLiteral(":/quorvane/logo.png")));
+    logo->setAccessibleName(QStringLiteral("logo"));
+    logo->setAccessibleDescription(QStringLiteral("关于"));
+}
+
+// Places and sizes in twips, from the top-left corner of the client area.
+void FRMCURVE::placeControls()
+{
+    auto& PARA1 = form_.PARA1;
+    auto& HScroll1 = form_.HScroll1;
+
+    logo->setGeometry(twipsRect(480, 0, 2175, 540));
+    LBL_TITLE->move(toolkit::twipsPoint(5820, 120)); // sizes itself to its text
+    LBL_TITLE->adjustSize();
+    form_.CURVE->setGeometry(twipsRect(480, 600, 12735, 8055));
+
+    // The row of seven labelled fields under the canvas, labels above their fields.
+    const std::array<int, 7> rowLefts = {720, 2040, 3240, 4440, 5640, 6840, 8040};
+    for (int i = 0; i < 7; ++i) {
+        LBL_PARA[i]->setGeometry(twipsRect(rowLefts[i], 8880, 1095, 255));
+        PARA1[i]->setGeometry(twipsRect(rowLefts[i], 9120, 1095, 270));
+    }
+    form_.ONLYLINEARY->setGeometry(twipsRect(9960, 8880, 1095, 255));
+    BTN_PRINT->setGeometry(twipsRect(11160, 9000, 735, 495));
+    BTN_REDRAW->setGeometry(twipsRect(11880, 9000, 735, 495));
+
+    // The bottom row: λ2 on the left half, λ1 on the right; these two labels size themselves.
+    LBL_PARA[8]->move(toolkit::twipsPoint(765, 9600));
+    LBL_PARA[8]->adjustSize();
+    PARA1[8]->setGeometry(twipsRect(1200, 9600, 615, 270));
+    HScroll1[1]->setGeometry(twipsRect(1920, 9600, 4455, 255));
+    LBL_PARA[7]->move(toolkit::twipsPoint(7080, 9600));
+    LBL_PARA[7]->adjustSize();
+    PARA1[7]->setGeometry(twipsRect(7560, 9600, 615, 270));
+    HScroll1[0]->setGeometry(twipsRect(8280, 9600, 4695, 255));
+}
+
+void FRMCURVE::setTabOrder()
+{
+    const auto& PARA1 = form_.PARA1;
+    const auto& HScroll1 = form_.HScroll1;
+    const std::array<QWidget*, 14> focusOrder = {
+        PARA1[0],     PARA1[1],  PARA1[2], PARA1[3],    BTN_REDRAW, form_.ONLYLINEARY, BTN_PRINT,
+        PARA1[4],     PARA1[5],  PARA1[6], HScroll1[0], PARA1[7],   PARA1[8],          HScroll1[1],
+    };
+    for (std::size_t i = 0; i + 1 < focusOrder.size(); ++i)
+        QWidget::setTabOrder(focusOrder[i], focusOrder[i + 1]);
+}
+
+void FRMCURVE::bindEvents()
+{
+    connect(BTN_REDRAW, &QPushButton::clicked, this, [this] { chart::BTN_REDRAW_Click(form_); });
+    connect(form_.ONLYLINEARY, &QCheckBox::clicked, this, &FRMCURVE::ONLYLINEARY_Click);
+    connect(BTN_PRINT, &QPushButton::clicked, this, &FRMCURVE::BTN_PRINT_Click);
+    connect(logo, &toolkit::Picture::clicked, this, &FRMCURVE::logo_Click);
+    for (int i = 0; i < count; ++i)
+        connect(form_.PARA1[i], &toolkit::TextField::left, this,
+                [this, i] { rules::PARA1_LostFocus(form_, i); });
+    // Bound after the initial positions are set, so that setting them raised nothing.
+    for (int i = 0; i < 2; ++i)
+        connect(form_.HScroll1[i], &QScrollBar::valueChanged, this,
+                [this, i] { rules::HScroll1_Change(form_, i); });
+}
+
+void FRMCURVE::Form_Load()
+{
+    form_.CURVE->setPixelUnits();
+    form_.CURVE->setScaleHeight(1200);
+    form_.CURVE->setScaleWidth(1200);
+    chart::BTN_REDRAW_Click(form_);
+}
+
+void FRMCURVE::ONLYLINEARY_Click()
+{
+    chart::BTN_REDRAW_Click(form_);
+}
+
+void FRMCURVE::BTN_PRINT_Click() {}
+
+void FRMCURVE::logo_Click() {}

@@ -1,0 +1,55 @@
+#pragma once
+
+// FRMCURVE, the program's one window.
+//
+// All state lives in its controls: the nine parameter texts PARA1(0..8), the slider positions
+// HScroll1(0) (λ1) and HScroll1(1) (λ2), the check box ONLYLINEARY and the image of the canvas
+// CURVE. Handlers read what they need each time and write results back as text.
+//
+//   redraw button, check box, start-up  ->  chart::BTN_REDRAW_Click  (the hub; it only reads)
+//   slider position changed             ->  rules::HScroll1_Change   -> writes sliders, redraws
+//   a field loses the focus             ->  rules::PARA1_LostFocus   -> writes sliders, redraws
+//   print button                        ->  BTN_PRINT_Click
+//   logo                                ->  logo_Click (the maker's details)
+//
+// A slider written from code runs HScroll1_Change nested inside the write, and focus moved from
+// code runs PARA1_LostFocus nested inside the move, so one user action sets off a short chain of
+// handlings, each ending with a redraw.
+
+#include "formcontrols.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace toolkit {
+class Picture;
+}
+
+class FRMCURVE : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FRMCURVE(QWidget* parent = nullptr);
+
+    const rules::FormControls& controls() const { return form_; }
+
+private:
+    void createControls();
+    void placeControls();
+    void setTabOrder();
+    void bindEvents();
+
+    void Form_Load();
+    void ONLYLINEARY_Click();
+    void BTN_PRINT_Click();
+    void logo_Click();
+
+    rules::FormControls form_;
+    std::array<QLabel*, chart::param::count> LBL_PARA{};
+    QLabel* LBL_TITLE = nullptr;
+    QPushButton* BTN_REDRAW = nullptr;
+    QPushButton* BTN_PRINT = nullptr;
+    toolkit::Picture* logo = nullptr;
+};

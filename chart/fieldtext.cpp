@@ -1,0 +1,22 @@
+#include "fieldtext.h"
+
+#include "numbers.h"
+
+namespace chart {
+
+std::optional<double> strictNumberOf(const QLineEdit& field)
+{
+    return strictNumber(field.text().toStdString());
+}
+
+double leadingNumberOf(const QLineEdit& field)
+{
+    return leadingNumber(field.text().toStdString());
+}
+
+void setFieldText(QLineEdit& field, const std::string& text)
+{
+    field.setText(QString::fromStdString(text));
+}
+
+} // namespace chart

@@ -1,0 +1,38 @@
+#pragma once
+
+// How field texts become numbers and numbers become field texts. Pure functions of their
+// arguments: no locale, no state, "." is always the decimal point.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace chart {
+
+// The whole text, blanks around it allowed, as a decimal number: optional sign, digits with an
+// optional ".", optional exponent. Anything else, a value beyond double range among it ("1e999"),
+// has no value; "inf", "nan" and hexadecimal are not decimal numbers. A value too small for double
+// ("1e-400") reads as zero of its sign.
+std::optional<double> strictNumber(std::string_view text);
+
+// The longest leading part of the text (after leading blanks) that reads as a decimal number;
+// 0 when the text does not begin with one ("3abc" gives 3, "abc" gives 0). A leading number
+// beyond double range gives an infinity of its sign.
+double leadingNumber(std::string_view text);
+
+// Rounds to the nearest whole number, a value exactly halfway going to the even neighbour
+// (2.5 gives 2, 3.5 gives 4), into the 16-bit range the stage count and slider positions live
+// in. A value that is not a number or falls outside -32768..32767 overflows and has no result.
+std::optional<std::int16_t> wholeNumber(double value);
+
+// At most 15 significant digits, shortest form: 6 gives "6", 1 / 1.7 gives "0.588235294117647".
+// Magnitudes beyond plain digits use an exponent ("1e-05", "1e+20"). Only finite values have a
+// text; -0 is written "0".
+std::optional<std::string> doubleText(double value);
+
+// The value rounded to single precision, then written with at most 7 significant digits:
+// 1701 / 1000 gives "1.701". Only values finite in single precision have a text.
+std::optional<std::string> singleText(double value);
+
+} // namespace chart

@@ -1,0 +1,202 @@
+// The chart redraw, checked on the canvas's raster image.
+
+#include "chartfixture.h"
+
+#include "chartcolours.h"
+#include "chartmath.h"
+#include "redraw.h"
+
+#include <QTest>
+
+using namespace chart;
+
+namespace {
+
+// Where stage k's curve passes at slip s, from the Kloss formula written out once more.
+double stageX(double lambda, double Sm, double q, int k, double s)
+{
+    const double sk = std::pow(q, k) * Sm;
+    return 100 + 300 * (2 * lambda / (s / sk + sk / s));
+}
+
+int countColour(const QImage& image, const QColor& colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
+} // namespace
+
+class TestChart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stagesEndOnTheAxis_data();
+    void stagesEndOnTheAxis();
+    void onlyLinearCutsAtCriticalSlip();
+    void axesGridPrestageAndMarkers();
+    void stageCountsWithoutCurves_data();
+    void stageCountsWithoutCurves();
+    void unreadableTextsSkipWhatTheyAffect_data();
+    void unreadableTextsSkipWhatTheyAffect();
+    void drawnSampleCountMatchesTheSampling();
+    void redrawOnlyReads();
+};
+
+void TestChart::stagesEndOnTheAxis_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<double>("endX");
+    // With the initial texts: sk = 0.16, 0.256, 0.4096, 0.65536, 1.048576, 1.6777216.
+    QTest::newRow("k = 1") << 1 << 287.2;
+    QTest::newRow("k = 2") << 2 << 388.3;
+    QTest::newRow("k = 3") << 3 << 520.9;
+    QTest::newRow("k = 4") << 4 << 650.1;
+    QTest::newRow("k = 5, still rising") << 5 << 699.3;
+    QTest::newRow("k = 6, still rising") << 6 << 627.8;
+}
+
+void TestChart::stagesEndOnTheAxis()
+{
+    QFETCH(int, stage);
+    QFETCH(double, endX);
+    QCOMPARE(std::round(stageX(2, 0.1, 1.6, stage, 1) * 10) / 10, endX);
+
+    ChartFixture fixture;
+    fixture.setText(param::lambda1, "2.5"); // its marker would cover the peaks at T = 2
+    BTN_REDRAW_Click(fixture.form);
+    // The curve's last stretch, just above the axis, and its peak at the sample nearest sk.
+    QVERIFY(fixture.colourNear(stageX(2, 0.1, 1.6, stage, 0.995), 1095, colour::black));
+    const double sk = std::pow(1.6, stage) * 0.1;
+    if (sk < 1)
+        QVERIFY(fixture.colourNear(stageX(2, 0.1, 1.6, stage, sk), plotY(sk), colour::black));
+}
+
+void TestChart::onlyLinearCutsAtCriticalSlip()
+{
+    ChartFixture fixture;
+    fixture.setText(param::lambda1, "2.5"); // its marker would cover the peaks at T = 2
+    fixture.form.ONLYLINEARY->setChecked(true);
+    BTN_REDRAW_Click(fixture.form);
+    // At s = 0.9 only the two stages with sk above 1 are still drawn.
+    for (int k = 1; k <= 6; ++k) {
+        const bool drawn = std::pow(1.6, k) * 0.1 > 1;
+        QCOMPARE(fixture.colourNear(stageX(2, 0.1, 1.6, k, 0.9), plotY(0.9), colour::black, 1),
+                 drawn);
+    }
+    // Stage 4 (sk = 0.65536) ends at its last sample not above sk, s = 0.655.
+    QVERIFY(fixture.colourNear(stageX(2, 0.1, 1.6, 4, 0.655), plotY(0.655), colour::black));
+    QVERIFY(!fixture.colourNear(stageX(2, 0.1, 1.6, 4, 0.69), plotY(0.69), colour::black));
+}
+
+void TestChart::axesGridPrestageAndMarkers()
+{
+    ChartFixture fixture;
+    BTN_REDRAW_Click(fixture.form);
+    // Axes.
+    QVERIFY(fixture.colourNear(1140, 1100, colour::black, 0));
+    QVERIFY(fixture.colourNear(100, 1140, colour::black, 0));
+    // Grid: T = 3 and s = 0.2 lines.
+    QVERIFY(fixture.colourNear(1000, 1000, colour::darkGrey, 1));
+    QVERIFY(fixture.colourNear(1050, 300, colour::darkGrey, 1));
+    // Pre-stage lines end at (190, 1100) and (370, 1100); halfway they pass (145, 600) and
+    // (235, 600).
+    QVERIFY(fixture.colourNear(145, 600, colour::black, 1));
+    QVERIFY(fixture.colourNear(235, 600, colour::black, 1));
+    // Markers from y = 50 to the axis: λav at 400, λ1 at 700, λ2 at 250.
+    for (double y : {60.0, 600.0, 1090.0}) {
+        QVERIFY(fixture.colourNear(400, y, colour::darkRed, 1));
+        QVERIFY(fixture.colourNear(700, y, colour::darkGreen, 1));
+        QVERIFY(fixture.colourNear(250, y, colour::darkBlue, 1));
+    }
+    QVERIFY(!fixture.colourNear(250, 1140, colour::darkBlue, 2));
+}
+
+void TestChart::stageCountsWithoutCurves_data()
+{
+    QTest::addColumn<QString>("N");
+    QTest::newRow("zero") << "0";
+    QTest::newRow("rounds to zero") << "0.4";
+    QTest::newRow("negative") << "-3";
+    QTest::newRow("not a number") << "abc";
+}
+
+void TestChart::stageCountsWithoutCurves()
+{
+    QFETCH(QString, N);
+    ChartFixture fixture;
+    fixture.setText(param::stages, N);
+    BTN_REDRAW_Click(fixture.form);
+    QVERIFY(!fixture.colourNear(stageX(2, 0.1, 1.6, 1, 0.5), plotY(0.5), colour::black));
+    QVERIFY(fixture.colourNear(235, 600, colour::black, 1));
+    QVERIFY(fixture.colourNear(400, 600, colour::darkRed, 1));
+    QVERIFY(fixture.colourNear(1140, 1100, colour::black, 0));
+}
+
+void TestChart::unreadableTextsSkipWhatTheyAffect_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("curvesDrawn");
+    QTest::addColumn<int>("lostMarker"); // the field whose marker is missing, or -1
+    QTest::newRow("λ empty") << param::lambda << "" << false << -1;
+    QTest::newRow("Sm nan") << param::criticalSlip << "nan" << false << -1;
+    QTest::newRow("Sm zero") << param::criticalSlip << "0" << false << -1;
+    QTest::newRow("q zero") << param::ratio << "0" << false << -1;
+    QTest::newRow("q overflow") << param::ratio << "1e999" << false << -1;
+    QTest::newRow("λ huge") << param::lambda << "1e300" << false << -1;
+    QTest::newRow("λav junk") << param::lambdaAv << "abc" << true << param::lambdaAv;
+    QTest::newRow("λ1 blank") << param::lambda1 << "  " << true << param::lambda1;
+    QTest::newRow("λ2 huge") << param::lambda2 << "1e200" << true << param::lambda2;
+}
+
+void TestChart::unreadableTextsSkipWhatTheyAffect()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(bool, curvesDrawn);
+    QFETCH(int, lostMarker);
+    ChartFixture fixture;
+    fixture.setText(field, text);
+    BTN_REDRAW_Click(fixture.form);
+    QCOMPARE(fixture.colourNear(stageX(2, 0.1, 1.6, 3, 0.5), plotY(0.5), colour::black),
+             curvesDrawn);
+    QCOMPARE(fixture.colourNear(400, 600, colour::darkRed, 1), lostMarker != param::lambdaAv);
+    QCOMPARE(fixture.colourNear(700, 600, colour::darkGreen, 1), lostMarker != param::lambda1);
+    QCOMPARE(fixture.colourNear(250, 600, colour::darkBlue, 1), lostMarker != param::lambda2);
+}
+
+void TestChart::drawnSampleCountMatchesTheSampling()
+{
+    for (double sk : {0.0, 0.0005, 0.001, 0.16, 0.256, 0.4096, 0.65536, 0.999, 1.0, 1.048576,
+                      std::nextafter(0.3, 0.0), 0.3, std::nextafter(0.3, 1.0), -1.0}) {
+        int expected = 0;
+        for (int j = 1; j <= samplesPerStage && !(j / 1000.0 > sk); ++j)
+            expected = j;
+        QCOMPARE(drawnSampleCount(sk, true), expected);
+        QCOMPARE(drawnSampleCount(sk, false), samplesPerStage);
+    }
+}
+
+void TestChart::redrawOnlyReads()
+{
+    ChartFixture fixture;
+    fixture.setText(param::stages, "6.0");
+    fixture.setText(param::prestage1, "0.3xyz");
+    BTN_REDRAW_Click(fixture.form);
+    QCOMPARE(fixture.form.PARA1[param::stages]->text(), QStringLiteral("6.0"));
+    QVERIFY(!fixture.form.ONLYLINEARY->isChecked());
+    // "0.3xyz" draws the λpr1 line for 0.3; a text with no number draws the vertical one.
+    QVERIFY(fixture.colourNear(145, 600, colour::black, 1));
+    fixture.setText(param::prestage2, "x");
+    fixture.setText(param::stages, "0");
+    BTN_REDRAW_Click(fixture.form);
+    QVERIFY(!fixture.colourNear(235, 600, colour::black, 1));
+    QVERIFY(countColour(fixture.image(), colour::black) > 0);
+}
+
+QTEST_MAIN(TestChart)
+#include "tst_chart.moc"

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "canvasscale.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+#include <span>
+
+namespace toolkit {
+
+// A drawing surface with a user scale, a pen and a persistent image. Everything drawn goes into
+// the image, which the widget only copies to the screen, so the drawing survives repaints and is
+// part of the window's image when it is grabbed or printed. The image holds the widget's area at
+// the screen's device pixel ratio, so lines stay crisp on dense screens.
+class Canvas : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Canvas(QWidget* parent = nullptr);
+
+    // User units become the widget's device-independent pixels.
+    void setPixelUnits();
+    // The drawing area then spans 0..height downward and 0..width to the right.
+    void setScaleHeight(double height);
+    void setScaleWidth(double width);
+    CanvasScale scale() const;
+
+    // Re-creates the image, blank, for another ratio of device pixels to widget pixels.
+    void setDevicePixelRatio(qreal ratio);
+    qreal devicePixelRatioOfImage() const { return ratio_; }
+
+    // Fills the image with the background colour and moves the pen to (0, 0).
+    void clear();
+    // Pen width in widget pixels.
+    void setPenWidth(int pixels);
+    int penWidth() const { return penWidth_; }
+    void setPenPosition(QPointF user);
+    QPointF penPosition() const { return pen_; }
+
+    // Both line forms leave the pen at the end point.
+    void line(QPointF from, QPointF to, const QColor& colour);
+    void lineTo(QPointF to, const QColor& colour);
+    // The same as lineTo through every point in turn, drawn in one pass.
+    void polylineTo(std::span<const QPointF> points, const QColor& colour);
+
+    const QImage& image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QSize deviceSize() const;
+    void allocateImage();
+    void fitImageToWidget();
+    QRectF drawableDeviceBounds() const;
+
+    QImage image_;
+    qreal ratio_ = 1;
+    double scaleWidth_ = 1;
+    double scaleHeight_ = 1;
+    int penWidth_ = 1;
+    QPointF pen_;
+};
+
+} // namespace toolkit

@@ -1,0 +1,38 @@
+#include "messagebox.h"
+
+#include "apptitle.h"
+
+#include <QMessageBox>
+
+namespace toolkit {
+
+static MessageAnswerer* answerer = nullptr;
+
+MessageAnswerer::MessageAnswerer()
+{
+    answerer = this;
+}
+
+MessageAnswerer::~MessageAnswerer()
+{
+    if (answerer == this)
+        answerer = nullptr;
+}
+
+void showMessage(QWidget* parent, const QString& text)
+{
+    if (answerer) {
+        answerer->texts_ << text;
+        answerer->titles_ << applicationTitle;
+        return;
+    }
+    // A lone carriage return breaks the line, as it does in the message boxes engineers know; a
+    // Qt label needs a line feed for that.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle, shown, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace toolkit

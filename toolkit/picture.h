@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLabel>
+
+namespace toolkit {
+
+// An image stretched to its box, with a single-line border, that reports a click of the left
+// mouse button released over it.
+class Picture : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit Picture(QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+} // namespace toolkit

@@ -1,0 +1,28 @@
+#include "slider.h"
+
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
+namespace toolkit {
+
+Slider::Slider(QWidget* parent)
+    : QScrollBar(Qt::Horizontal, parent)
+{
+    // Without tracking, dragging the thumb raises nothing until it is released.
+    setTracking(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void Slider::paintEvent(QPaintEvent* event)
+{
+    QScrollBar::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect().adjusted(1, 1, -1, -1);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+}
+
+} // namespace toolkit
