@@ -20,21 +20,17 @@ constexpr int clientWidthTwips = 13515;
 constexpr int clientHeightTwips = 9990;
 constexpr QPoint outerPositionTwips(735, 1005);
 
-template <typename Widget>
-Widget* named(Widget* widget, const QString& objectName)
-{
+template <typename Widget> Widget* named(Widget* widget, const QString& objectName) {
     widget->setObjectName(objectName);
     return widget;
 }
 
-QString indexed(const char* arrayName, int index)
-{
+QString indexed(const char* arrayName, int index) {
     return QStringLiteral("%1_%2").arg(QLatin1String(arrayName)).arg(index);
 }
 
 // Labels of the parameters stand out from the window's face in the colours of a text field.
-void styleAsParameterLabel(QLabel* label)
-{
+void styleAsParameterLabel(QLabel* label) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Base));
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
@@ -43,8 +39,7 @@ void styleAsParameterLabel(QLabel* label)
     label->setAlignment(Qt::AlignCenter);
 }
 
-QFont titleFont()
-{
+QFont titleFont() {
     // A Song-style face standing in where 宋体 itself is not installed.
     QFont font;
     font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
@@ -57,8 +52,7 @@ QFont titleFont()
 } // namespace
 
 FRMCURVE::FRMCURVE(QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setObjectName(QStringLiteral("FRMCURVE"));
     setWindowTitle(toolkit::applicationTitle);
     QIcon icon(QStringLiteral(":/quorvane/icon-32.png"));
@@ -78,8 +72,7 @@ FRMCURVE::FRMCURVE(QWidget* parent)
     form_.PARA1[0]->setFocus();
 }
 
-void FRMCURVE::createControls()
-{
+void FRMCURVE::createControls() {
     form_.window = this;
     for (int i = 0; i < count; ++i) {
         form_.PARA1[i] = named(new toolkit::TextField(this), indexed("PARA1", i));
@@ -109,8 +102,8 @@ void FRMCURVE::createControls()
     form_.CURVE->setAccessibleDescription(QStringLiteral("转矩—转差率特性曲线"));
     form_.CURVE->setFocusPolicy(Qt::NoFocus);
 
-    form_.ONLYLINEARY = named(new QCheckBox(QStringLiteral("线性部分"), this),
-                              QStringLiteral("ONLYLINEARY"));
+    form_.ONLYLINEARY =
+        named(new QCheckBox(QStringLiteral("线性部分"), this), QStringLiteral("ONLYLINEARY"));
     BTN_REDRAW = named(new QPushButton(QStringLiteral("绘制"), this), QStringLiteral("BTN_REDRAW"));
     BTN_PRINT = named(new QPushButton(QStringLiteral("打印"), this), QStringLiteral("BTN_PRINT"));
 
@@ -125,8 +118,7 @@ void FRMCURVE::createControls()
 }
 
 // Places and sizes in twips, from the top-left corner of the client area.
-void FRMCURVE::placeControls()
-{
+void FRMCURVE::placeControls() {
     auto& PARA1 = form_.PARA1;
     auto& HScroll1 = form_.HScroll1;
 
@@ -156,20 +148,18 @@ void FRMCURVE::placeControls()
     HScroll1[0]->setGeometry(twipsRect(8280, 9600, 4695, 255));
 }
 
-void FRMCURVE::setTabOrder()
-{
+void FRMCURVE::setTabOrder() {
     const auto& PARA1 = form_.PARA1;
     const auto& HScroll1 = form_.HScroll1;
     const std::array<QWidget*, 14> focusOrder = {
-        PARA1[0],     PARA1[1],  PARA1[2], PARA1[3],    BTN_REDRAW, form_.ONLYLINEARY, BTN_PRINT,
-        PARA1[4],     PARA1[5],  PARA1[6], HScroll1[0], PARA1[7],   PARA1[8],          HScroll1[1],
+        PARA1[0], PARA1[1], PARA1[2], PARA1[3],    BTN_REDRAW, form_.ONLYLINEARY, BTN_PRINT,
+        PARA1[4], PARA1[5], PARA1[6], HScroll1[0], PARA1[7],   PARA1[8],          HScroll1[1],
     };
     for (std::size_t i = 0; i + 1 < focusOrder.size(); ++i)
         QWidget::setTabOrder(focusOrder[i], focusOrder[i + 1]);
 }
 
-void FRMCURVE::bindEvents()
-{
+void FRMCURVE::bindEvents() {
     connect(BTN_REDRAW, &QPushButton::clicked, this, [this] { chart::BTN_REDRAW_Click(form_); });
     connect(form_.ONLYLINEARY, &QCheckBox::clicked, this, &FRMCURVE::ONLYLINEARY_Click);
     connect(BTN_PRINT, &QPushButton::clicked, this, &FRMCURVE::BTN_PRINT_Click);
@@ -183,16 +173,14 @@ void FRMCURVE::bindEvents()
                 [this, i] { rules::HScroll1_Change(form_, i); });
 }
 
-void FRMCURVE::Form_Load()
-{
+void FRMCURVE::Form_Load() {
     form_.CURVE->setPixelUnits();
     form_.CURVE->setScaleHeight(1200);
     form_.CURVE->setScaleWidth(1200);
     chart::BTN_REDRAW_Click(form_);
 }
 
-void FRMCURVE::ONLYLINEARY_Click()
-{
+void FRMCURVE::ONLYLINEARY_Click() {
     chart::BTN_REDRAW_Click(form_);
 }
 

@@ -4,8 +4,7 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(toolkit::applicationTitle);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));

@@ -7,8 +7,7 @@
 
 namespace chart {
 
-int stageCount(double leadingN)
-{
+int stageCount(double leadingN) {
     if (std::isnan(leadingN))
         return 0;
     if (const std::optional<std::int16_t> n = wholeNumber(leadingN))
@@ -16,8 +15,7 @@ int stageCount(double leadingN)
     return leadingN > 0 ? std::numeric_limits<std::int16_t>::max() : 0;
 }
 
-int drawnSampleCount(double criticalSlip, bool onlyLinear)
-{
+int drawnSampleCount(double criticalSlip, bool onlyLinear) {
     if (!onlyLinear)
         return samplesPerStage;
     if (!(criticalSlip >= sampleSlip(1)))

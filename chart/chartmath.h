@@ -8,34 +8,29 @@
 namespace chart {
 
 // T = 0, 1, 2, 3 at x = 100, 400, 700, 1000.
-constexpr double plotX(double torque)
-{
+constexpr double plotX(double torque) {
     return 100 + 300 * torque;
 }
 
 // s = 0 (synchronous speed) at the top, y = 100; s = 1 (standstill) at y = 1100.
-constexpr double plotY(double slip)
-{
+constexpr double plotY(double slip) {
     return 1000 * slip + 100;
 }
 
 // Every stage is sampled at s = j / 1000, j = 1..1000.
 inline constexpr int samplesPerStage = 1000;
 
-constexpr double sampleSlip(int j)
-{
+constexpr double sampleSlip(int j) {
     return j / 1000.0;
 }
 
 // Kloss: T rises from 0 at s = 0 to its peak λ at the critical slip sk and falls beyond it.
-inline double klossTorque(double lambda, double slip, double criticalSlip)
-{
+inline double klossTorque(double lambda, double slip, double criticalSlip) {
     return 2 * lambda / (slip / criticalSlip + criticalSlip / slip);
 }
 
 // Stage k of the starter has the critical slip sk = q^k · Sm.
-inline double stageCriticalSlip(double Sm, double q, int k)
-{
+inline double stageCriticalSlip(double Sm, double q, int k) {
     return std::pow(q, k) * Sm;
 }
 

@@ -4,18 +4,15 @@
 
 namespace chart {
 
-std::optional<double> strictNumberOf(const QLineEdit& field)
-{
+std::optional<double> strictNumberOf(const QLineEdit& field) {
     return strictNumber(field.text().toStdString());
 }
 
-double leadingNumberOf(const QLineEdit& field)
-{
+double leadingNumberOf(const QLineEdit& field) {
     return leadingNumber(field.text().toStdString());
 }
 
-void setFieldText(QLineEdit& field, const std::string& text)
-{
+void setFieldText(QLineEdit& field, const std::string& text) {
     field.setText(QString::fromStdString(text));
 }
 

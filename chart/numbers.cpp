@@ -11,13 +11,11 @@ namespace chart {
 
 namespace {
 
-bool isBlank(char c)
-{
+bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-bool isDigit(char c)
-{
+bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
@@ -29,8 +27,7 @@ struct DecimalSpan {
     bool negative = false;
 };
 
-DecimalSpan scanDecimal(std::string_view text)
-{
+DecimalSpan scanDecimal(std::string_view text) {
     std::size_t i = 0;
     DecimalSpan span;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -66,8 +63,7 @@ DecimalSpan scanDecimal(std::string_view text)
 // from_chars reports "out of range" both for overflow and for underflow. Underflow means the
 // number lies nearer zero than any double: the decimal exponent of its first significant digit,
 // exponent part included, is negative.
-bool isUnderflow(std::string_view number)
-{
+bool isUnderflow(std::string_view number) {
     const auto marker = number.find_first_of("eE");
     long exponent = 0;
     if (marker != std::string_view::npos) {
@@ -100,16 +96,14 @@ bool isUnderflow(std::string_view number)
     return integerDigits - 1 + exponent < 0;
 }
 
-std::optional<double> parseDecimal(std::string_view number)
-{
+std::optional<double> parseDecimal(std::string_view number) {
     // from_chars takes no leading "+".
     std::string_view digits = number;
     if (!digits.empty() && digits.front() == '+')
         digits.remove_prefix(1);
     double value = 0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                        std::chars_format::general);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                              std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
         if (!isUnderflow(digits))
             return std::nullopt;
@@ -120,8 +114,7 @@ std::optional<double> parseDecimal(std::string_view number)
     return value;
 }
 
-std::string_view trimBlanks(std::string_view text)
-{
+std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))
@@ -130,9 +123,7 @@ std::string_view trimBlanks(std::string_view text)
 }
 
 // %g-style text of the given precision without trailing zeros; -0 is written "0".
-template <typename Float>
-std::string shortestText(Float value, int precision)
-{
+template <typename Float> std::string shortestText(Float value, int precision) {
     if (value == 0)
         return "0";
     std::array<char, 64> buffer{};
@@ -145,8 +136,7 @@ std::string shortestText(Float value, int precision)
 
 } // namespace
 
-std::optional<double> strictNumber(std::string_view text)
-{
+std::optional<double> strictNumber(std::string_view text) {
     const std::string_view number = trimBlanks(text);
     const DecimalSpan span = scanDecimal(number);
     if (span.length == 0 || span.length != number.size())
@@ -154,8 +144,7 @@ std::optional<double> strictNumber(std::string_view text)
     return parseDecimal(number);
 }
 
-double leadingNumber(std::string_view text)
-{
+double leadingNumber(std::string_view text) {
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     const DecimalSpan span = scanDecimal(text);
@@ -167,8 +156,7 @@ double leadingNumber(std::string_view text)
                          : std::numeric_limits<double>::infinity();
 }
 
-std::optional<std::int16_t> wholeNumber(double value)
-{
+std::optional<std::int16_t> wholeNumber(double value) {
     if (std::isnan(value))
         return std::nullopt;
     double rounded = std::round(value); // halves away from zero
@@ -180,15 +168,13 @@ std::optional<std::int16_t> wholeNumber(double value)
     return static_cast<std::int16_t>(rounded);
 }
 
-std::optional<std::string> doubleText(double value)
-{
+std::optional<std::string> doubleText(double value) {
     if (!std::isfinite(value))
         return std::nullopt;
     return shortestText(value, 15);
 }
 
-std::optional<std::string> singleText(double value)
-{
+std::optional<std::string> singleText(double value) {
     // A double beyond single range has no single-precision value at all.
     if (!(std::abs(value) <= std::numeric_limits<float>::max()))
         return std::nullopt;

@@ -9,15 +9,13 @@ namespace chart {
 
 // Coordinates reach the canvas in single precision. A value beyond single range becomes an
 // infinity of its sign, which the canvas does not draw.
-inline double singlePrecision(double value)
-{
+inline double singlePrecision(double value) {
     if (std::abs(value) > std::numeric_limits<float>::max())
         return std::copysign(std::numeric_limits<double>::infinity(), value);
     return static_cast<float>(value);
 }
 
-inline QPointF plotPoint(double x, double y)
-{
+inline QPointF plotPoint(double x, double y) {
     return {singlePrecision(x), singlePrecision(y)};
 }
 

@@ -10,34 +10,28 @@ namespace chart {
 
 namespace {
 
-void drawAxes(toolkit::Canvas& CURVE)
-{
+void drawAxes(toolkit::Canvas& CURVE) {
     CURVE.setPenWidth(2);
     CURVE.line(plotPoint(50, 1100), plotPoint(1150, 1100), colour::black);
     CURVE.line(plotPoint(100, 50), plotPoint(100, 1150), colour::black);
 }
 
 // Vertical lines at T = 1, 2, 3; horizontal ones at s = 0, 0.2, 0.4, 0.6, 0.8 (the axis is s = 1).
-void drawGrid(toolkit::Canvas& CURVE)
-{
+void drawGrid(toolkit::Canvas& CURVE) {
     CURVE.setPenWidth(1);
     for (int i = 1; i <= 3; ++i)
-        CURVE.line(plotPoint(100 + 300 * i, 1100), plotPoint(100 + 300 * i, 100),
-                   colour::darkGrey);
+        CURVE.line(plotPoint(100 + 300 * i, 1100), plotPoint(100 + 300 * i, 100), colour::darkGrey);
     for (int i = 0; i <= 4; ++i)
-        CURVE.line(plotPoint(100, 100 + 200 * i), plotPoint(1100, 100 + 200 * i),
-                   colour::darkGrey);
+        CURVE.line(plotPoint(100, 100 + 200 * i), plotPoint(1100, 100 + 200 * i), colour::darkGrey);
 }
 
 // The straight characteristic through the synchronous point that reaches the torque multiple
 // λpr at standstill.
-void drawPrestageLine(toolkit::Canvas& CURVE, double lambdaPr)
-{
+void drawPrestageLine(toolkit::Canvas& CURVE, double lambdaPr) {
     CURVE.line(plotPoint(100, 100), plotPoint(plotX(lambdaPr), 1100), colour::black);
 }
 
-void drawMarker(toolkit::Canvas& CURVE, std::optional<double> torque, const QColor& markerColour)
-{
+void drawMarker(toolkit::Canvas& CURVE, std::optional<double> torque, const QColor& markerColour) {
     if (!torque)
         return;
     const double x = plotX(*torque);
@@ -46,8 +40,7 @@ void drawMarker(toolkit::Canvas& CURVE, std::optional<double> torque, const QCol
 
 } // namespace
 
-void BTN_REDRAW_Click(const ChartControls& form)
-{
+void BTN_REDRAW_Click(const ChartControls& form) {
     const auto& PARA1 = form.PARA1;
     toolkit::Canvas& CURVE = *form.CURVE;
 

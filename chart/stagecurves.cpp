@@ -8,8 +8,7 @@
 
 namespace chart {
 
-void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool onlyLinear)
-{
+void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool onlyLinear) {
     const QPointF synchronousPoint = plotPoint(100, 100);
     std::vector<QPointF> samples;
     samples.reserve(samplesPerStage);

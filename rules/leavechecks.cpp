@@ -1,12 +1,123 @@
 #include "leavechecks.h"
 
+#include "boundcoupling.h"
+#include "fieldtext.h"
+#include "messagebox.h"
+#include "messages.h"
+#include "numbers.h"
 #include "redraw.h"
+
+#include <functional>
 
 namespace rules {
 
-void PARA1_LostFocus(const FormControls& form, int index)
-{
-    (void)index;
+namespace param = chart::param;
+
+namespace {
+
+// One step of the checks: the rule the field's strict number must keep, and what the user is told
+// and the field reset to when it does not. A text that is no number keeps no rule.
+struct Check {
+    int field;
+    std::function<bool(double value)> rule;
+    const QString& message;
+    std::function<QString()> resetText;
+};
+
+std::optional<double> valueOf(const FormControls& form, int field) {
+    return chart::strictNumberOf(*form.PARA1[field]);
+}
+
+// Reports the broken rule, resets the field and gives it the focus. Moving the focus from code
+// makes the field that then loses it run its own checks, nested, with the reset text in place;
+// each such nested run fails, if at all, at a later field or at the same one (whose focus move
+// is then no move), so the nesting ends.
+void reject(const FormControls& form, const Check& check) {
+    toolkit::showMessage(form.window, check.message);
+    form.PARA1[check.field]->setText(check.resetText());
+    form.PARA1[check.field]->setFocus(Qt::OtherFocusReason);
+}
+
+bool holds(const FormControls& form, const Check& check) {
+    const std::optional<double> value = valueOf(form, check.field);
+    if (value && check.rule(*value))
+        return true;
+    reject(form, check);
+    return false;
+}
+
+std::function<QString()> fixed(const char* text) {
+    return [text] { return QString::fromUtf8(text); };
+}
+
+// N's text in its shortest form: "6.0" becomes "6".
+void normaliseStageCount(const FormControls& form) {
+    toolkit::TextField& field = *form.PARA1[param::stages];
+    if (const auto text = chart::doubleText(chart::leadingNumberOf(field)))
+        chart::setFieldText(field, *text);
+}
+
+} // namespace
+
+void PARA1_LostFocus(const FormControls& form, int index) {
+    const auto value = [&](int field) { return valueOf(form, field); };
+
+    const std::array<Check, 7> parameterChecks = {{
+        {param::lambda, [](double v) { return v > 0; }, message::notPositive, fixed("1.0")},
+        {param::criticalSlip, [](double v) { return v > 0; }, message::notPositive, fixed("0.1")},
+        {param::stages, [](double v) { return v > 0; }, message::notPositive, fixed("1")},
+        {param::ratio, [](double v) { return v > 0; }, message::notPositive, fixed("1.0")},
+        {param::prestage1, [](double v) { return v >= 0; }, message::negative, fixed("0")},
+        {param::prestage2, [](double v) { return v >= 0; }, message::negative, fixed("0")},
+        {param::lambdaAv,
+         [&](double v) {
+             const std::optional<double> lambda = value(param::lambda);
+             return v >= 0 && lambda && *lambda >= v;
+         },
+         message::notWithinOverload, fixed("1")},
+    }};
+    for (const Check& check : parameterChecks) {
+        if (!holds(form, check))
+            return;
+        if (check.field == param::stages)
+            normaliseStageCount(form);
+    }
+
+    toolkit::Slider& upperSlider = *form.HScroll1[0];
+    toolkit::Slider& lowerSlider = *form.HScroll1[1];
+
+    // λ1 is checked only when its own field was left; it is then the bound λ2 follows.
+    if (index == param::lambda1) {
+        const Check upperBound = {
+            param::lambda1,
+            [&](double v) {
+                const std::optional<double> mean = value(param::lambdaAv);
+                return mean && *mean <= v && v <= 3;
+            },
+            message::notWithinUpperBound,
+            [&] { return form.PARA1[param::lambdaAv]->text(); },
+        };
+        if (!holds(form, upperBound))
+            return;
+        writePosition(upperSlider, positionFor(value(param::lambda1)));
+        writeOtherBound(*form.PARA1[param::lambda2], value(param::lambdaAv), value(param::lambda1));
+        writePosition(lowerSlider, positionForOtherBound(value(param::lambda2)));
+    }
+
+    const Check lowerBound = {
+        param::lambda2,
+        [&](double v) {
+            const std::optional<double> mean = value(param::lambdaAv);
+            return v > 0 && mean && v <= *mean;
+        },
+        message::notWithinLowerBound,
+        fixed("0.001"),
+    };
+    if (!holds(form, lowerBound))
+        return;
+    writePosition(lowerSlider, positionFor(value(param::lambda2)));
+    writeOtherBound(*form.PARA1[param::lambda1], value(param::lambdaAv), value(param::lambda2));
+    writePosition(upperSlider, positionForOtherBound(value(param::lambda1)));
     chart::BTN_REDRAW_Click(form);
 }
 

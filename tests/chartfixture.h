@@ -13,8 +13,7 @@
 
 struct ChartFixture {
     explicit ChartFixture(qreal devicePixelRatio = 1)
-        : parent(std::make_unique<QWidget>())
-    {
+        : parent(std::make_unique<QWidget>()) {
         for (int i = 0; i < chart::param::count; ++i) {
             form.PARA1[i] = new toolkit::TextField(parent.get());
             form.PARA1[i]->setText(QString::fromUtf8(chart::initialTexts[i]));
@@ -32,14 +31,12 @@ struct ChartFixture {
     const QImage& image() const { return form.CURVE->image(); }
 
     // The device pixel a point of the plot lands in.
-    QPoint devicePixel(double x, double y) const
-    {
+    QPoint devicePixel(double x, double y) const {
         return form.CURVE->scale().toDevice({x, y}).toPoint();
     }
 
     // Whether a pixel of the colour lies within `radius` device pixels of the plot point.
-    bool colourNear(double x, double y, const QColor& colour, int radius = 2) const
-    {
+    bool colourNear(double x, double y, const QColor& colour, int radius = 2) const {
         const QPoint centre = devicePixel(x, y);
         for (int dy = -radius; dy <= radius; ++dy)
             for (int dx = -radius; dx <= radius; ++dx) {

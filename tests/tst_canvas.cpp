@@ -26,8 +26,7 @@ private slots:
     void clipSegment();
 };
 
-void TestCanvas::scaleMapsCornersAndCentre_data()
-{
+void TestCanvas::scaleMapsCornersAndCentre_data() {
     QTest::addColumn<int>("deviceWidth");
     QTest::addColumn<int>("deviceHeight");
     QTest::addColumn<QPointF>("user");
@@ -36,14 +35,13 @@ void TestCanvas::scaleMapsCornersAndCentre_data()
     QTest::newRow("origin") << 849 << 537 << QPointF(0, 0) << QPointF(0, 0);
     QTest::newRow("far corner") << 849 << 537 << QPointF(1200, 1200) << QPointF(849, 537);
     QTest::newRow("centre") << 849 << 537 << QPointF(600, 600) << QPointF(424.5, 268.5);
-    QTest::newRow("far corner at ratio 2") << 1698 << 1074 << QPointF(1200, 1200)
-                                           << QPointF(1698, 1074);
-    QTest::newRow("T = 1 line at ratio 2") << 1698 << 1074 << QPointF(400, 1100)
-                                           << QPointF(566, 984.5);
+    QTest::newRow("far corner at ratio 2")
+        << 1698 << 1074 << QPointF(1200, 1200) << QPointF(1698, 1074);
+    QTest::newRow("T = 1 line at ratio 2")
+        << 1698 << 1074 << QPointF(400, 1100) << QPointF(566, 984.5);
 }
 
-void TestCanvas::scaleMapsCornersAndCentre()
-{
+void TestCanvas::scaleMapsCornersAndCentre() {
     QFETCH(int, deviceWidth);
     QFETCH(int, deviceHeight);
     QFETCH(QPointF, user);
@@ -53,8 +51,7 @@ void TestCanvas::scaleMapsCornersAndCentre()
     QCOMPARE(scale.toUser(device), user);
 }
 
-static Canvas* chartCanvas(qreal ratio = 1)
-{
+static Canvas* chartCanvas(qreal ratio = 1) {
     auto* canvas = new Canvas;
     canvas->resize(849, 537);
     canvas->setDevicePixelRatio(ratio);
@@ -64,8 +61,7 @@ static Canvas* chartCanvas(qreal ratio = 1)
     return canvas;
 }
 
-void TestCanvas::linesLandWhereTheScaleSays()
-{
+void TestCanvas::linesLandWhereTheScaleSays() {
     std::unique_ptr<Canvas> canvas(chartCanvas());
     canvas->clear();
     canvas->setPenWidth(1);
@@ -78,8 +74,7 @@ void TestCanvas::linesLandWhereTheScaleSays()
     QCOMPARE(image.pixelColor(283, 20), canvas->palette().color(QPalette::Base)); // above y = 100
 }
 
-void TestCanvas::penFollowsEveryLine()
-{
+void TestCanvas::penFollowsEveryLine() {
     std::unique_ptr<Canvas> canvas(chartCanvas());
     canvas->setPenPosition({100, 100});
     canvas->lineTo({200, 300}, Qt::black);
@@ -91,8 +86,7 @@ void TestCanvas::penFollowsEveryLine()
     QCOMPARE(canvas->penPosition(), QPointF(5, 6));
 }
 
-void TestCanvas::clearFillsAndResetsPen()
-{
+void TestCanvas::clearFillsAndResetsPen() {
     std::unique_ptr<Canvas> canvas(chartCanvas());
     canvas->setPenWidth(2);
     canvas->line({0, 600}, {1200, 600}, Qt::black);
@@ -103,8 +97,7 @@ void TestCanvas::clearFillsAndResetsPen()
     QCOMPARE(canvas->image(), blank);
 }
 
-void TestCanvas::imageSurvivesRepaint()
-{
+void TestCanvas::imageSurvivesRepaint() {
     std::unique_ptr<Canvas> canvas(chartCanvas());
     canvas->clear();
     canvas->setPenWidth(2);
@@ -117,8 +110,7 @@ void TestCanvas::imageSurvivesRepaint()
     QCOMPARE(onScreen.pixelColor(424, 200), canvas->palette().color(QPalette::Base));
 }
 
-void TestCanvas::denseScreenDoublesTheImage()
-{
+void TestCanvas::denseScreenDoublesTheImage() {
     std::unique_ptr<Canvas> canvas(chartCanvas(2));
     QCOMPARE(canvas->image().size(), QSize(1698, 1074));
     canvas->clear();
@@ -131,8 +123,7 @@ void TestCanvas::denseScreenDoublesTheImage()
     QCOMPARE(blueColumns, 2);
 }
 
-void TestCanvas::farAwayAndInvalidCoordinates()
-{
+void TestCanvas::farAwayAndInvalidCoordinates() {
     std::unique_ptr<Canvas> canvas(chartCanvas());
     canvas->clear();
     canvas->setPenWidth(2);
@@ -150,8 +141,7 @@ void TestCanvas::farAwayAndInvalidCoordinates()
     QCOMPARE(canvas->image().pixelColor(71, 400), canvas->palette().color(QPalette::Base));
 }
 
-void TestCanvas::clipSegment_data()
-{
+void TestCanvas::clipSegment_data() {
     QTest::addColumn<QLineF>("segment");
     QTest::addColumn<bool>("visible");
     QTest::addColumn<QLineF>("clipped");
@@ -167,8 +157,7 @@ void TestCanvas::clipSegment_data()
     QTest::newRow("span beyond double") << QLineF(-1.7e308, 5, 1.7e308, 5) << false << none;
 }
 
-void TestCanvas::clipSegment()
-{
+void TestCanvas::clipSegment() {
     QFETCH(QLineF, segment);
     QFETCH(bool, visible);
     QFETCH(QLineF, clipped);

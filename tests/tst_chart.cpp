@@ -13,14 +13,12 @@ using namespace chart;
 namespace {
 
 // Where stage k's curve passes at slip s, from the Kloss formula written out once more.
-double stageX(double lambda, double Sm, double q, int k, double s)
-{
+double stageX(double lambda, double Sm, double q, int k, double s) {
     const double sk = std::pow(q, k) * Sm;
     return 100 + 300 * (2 * lambda / (s / sk + sk / s));
 }
 
-int countColour(const QImage& image, const QColor& colour)
-{
+int countColour(const QImage& image, const QColor& colour) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -46,8 +44,7 @@ private slots:
     void redrawOnlyReads();
 };
 
-void TestChart::stagesEndOnTheAxis_data()
-{
+void TestChart::stagesEndOnTheAxis_data() {
     QTest::addColumn<int>("stage");
     QTest::addColumn<double>("endX");
     // With the initial texts: sk = 0.16, 0.256, 0.4096, 0.65536, 1.048576, 1.6777216.
@@ -59,8 +56,7 @@ void TestChart::stagesEndOnTheAxis_data()
     QTest::newRow("k = 6, still rising") << 6 << 627.8;
 }
 
-void TestChart::stagesEndOnTheAxis()
-{
+void TestChart::stagesEndOnTheAxis() {
     QFETCH(int, stage);
     QFETCH(double, endX);
     QCOMPARE(std::round(stageX(2, 0.1, 1.6, stage, 1) * 10) / 10, endX);
@@ -75,8 +71,7 @@ void TestChart::stagesEndOnTheAxis()
         QVERIFY(fixture.colourNear(stageX(2, 0.1, 1.6, stage, sk), plotY(sk), colour::black));
 }
 
-void TestChart::onlyLinearCutsAtCriticalSlip()
-{
+void TestChart::onlyLinearCutsAtCriticalSlip() {
     ChartFixture fixture;
     fixture.setText(param::lambda1, "2.5"); // its marker would cover the peaks at T = 2
     fixture.form.ONLYLINEARY->setChecked(true);
@@ -92,8 +87,7 @@ void TestChart::onlyLinearCutsAtCriticalSlip()
     QVERIFY(!fixture.colourNear(stageX(2, 0.1, 1.6, 4, 0.69), plotY(0.69), colour::black));
 }
 
-void TestChart::axesGridPrestageAndMarkers()
-{
+void TestChart::axesGridPrestageAndMarkers() {
     ChartFixture fixture;
     BTN_REDRAW_Click(fixture.form);
     // Axes.
@@ -115,8 +109,7 @@ void TestChart::axesGridPrestageAndMarkers()
     QVERIFY(!fixture.colourNear(250, 1140, colour::darkBlue, 2));
 }
 
-void TestChart::stageCountsWithoutCurves_data()
-{
+void TestChart::stageCountsWithoutCurves_data() {
     QTest::addColumn<QString>("N");
     QTest::newRow("zero") << "0";
     QTest::newRow("rounds to zero") << "0.4";
@@ -124,8 +117,7 @@ void TestChart::stageCountsWithoutCurves_data()
     QTest::newRow("not a number") << "abc";
 }
 
-void TestChart::stageCountsWithoutCurves()
-{
+void TestChart::stageCountsWithoutCurves() {
     QFETCH(QString, N);
     ChartFixture fixture;
     fixture.setText(param::stages, N);
@@ -136,8 +128,7 @@ void TestChart::stageCountsWithoutCurves()
     QVERIFY(fixture.colourNear(1140, 1100, colour::black, 0));
 }
 
-void TestChart::unreadableTextsSkipWhatTheyAffect_data()
-{
+void TestChart::unreadableTextsSkipWhatTheyAffect_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("curvesDrawn");
@@ -153,8 +144,7 @@ void TestChart::unreadableTextsSkipWhatTheyAffect_data()
     QTest::newRow("λ2 huge") << param::lambda2 << "1e200" << true << param::lambda2;
 }
 
-void TestChart::unreadableTextsSkipWhatTheyAffect()
-{
+void TestChart::unreadableTextsSkipWhatTheyAffect() {
     QFETCH(int, field);
     QFETCH(QString, text);
     QFETCH(bool, curvesDrawn);
@@ -169,8 +159,7 @@ void TestChart::unreadableTextsSkipWhatTheyAffect()
     QCOMPARE(fixture.colourNear(250, 600, colour::darkBlue, 1), lostMarker != param::lambda2);
 }
 
-void TestChart::drawnSampleCountMatchesTheSampling()
-{
+void TestChart::drawnSampleCountMatchesTheSampling() {
     for (double sk : {0.0, 0.0005, 0.001, 0.16, 0.256, 0.4096, 0.65536, 0.999, 1.0, 1.048576,
                       std::nextafter(0.3, 0.0), 0.3, std::nextafter(0.3, 1.0), -1.0}) {
         int expected = 0;
@@ -181,8 +170,7 @@ void TestChart::drawnSampleCountMatchesTheSampling()
     }
 }
 
-void TestChart::redrawOnlyReads()
-{
+void TestChart::redrawOnlyReads() {
     ChartFixture fixture;
     fixture.setText(param::stages, "6.0");
     fixture.setText(param::prestage1, "0.3xyz");

@@ -27,8 +27,7 @@ private slots:
     void textsOfValuesWithoutOne();
 };
 
-void TestNumbers::strictRead_data()
-{
+void TestNumbers::strictRead_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<std::optional<double>>("value");
     const std::optional<double> none;
@@ -72,11 +71,11 @@ void TestNumbers::strictRead_data()
     QTest::newRow("fullwidth digit") << QByteArray("\xef\xbc\x91") << none;
 }
 
-void TestNumbers::strictRead()
-{
+void TestNumbers::strictRead() {
     QFETCH(QByteArray, text);
     QFETCH(std::optional<double>, value);
-    const std::optional<double> read = strictNumber(std::string_view(text.constData(), text.size()));
+    const std::optional<double> read =
+        strictNumber(std::string_view(text.constData(), text.size()));
     QCOMPARE(read.has_value(), value.has_value());
     if (value) {
         QCOMPARE(*read, *value);
@@ -84,8 +83,7 @@ void TestNumbers::strictRead()
     }
 }
 
-void TestNumbers::leadingRead_data()
-{
+void TestNumbers::leadingRead_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<double>("value");
     QTest::newRow("number then letters") << QByteArray("3abc") << 3.0;
@@ -101,19 +99,17 @@ void TestNumbers::leadingRead_data()
     QTest::newRow("sign alone") << QByteArray("-x") << 0.0;
     QTest::newRow("nan is no number") << QByteArray("nan") << 0.0;
     QTest::newRow("overflow") << QByteArray("1e999abc") << std::numeric_limits<double>::infinity();
-    QTest::newRow("negative overflow") << QByteArray("-1e999")
-                                       << -std::numeric_limits<double>::infinity();
+    QTest::newRow("negative overflow")
+        << QByteArray("-1e999") << -std::numeric_limits<double>::infinity();
 }
 
-void TestNumbers::leadingRead()
-{
+void TestNumbers::leadingRead() {
     QFETCH(QByteArray, text);
     QFETCH(double, value);
     QCOMPARE(leadingNumber(std::string_view(text.constData(), text.size())), value);
 }
 
-void TestNumbers::wholeNumberRounding_data()
-{
+void TestNumbers::wholeNumberRounding_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<std::optional<std::int16_t>>("rounded");
     using R = std::optional<std::int16_t>;
@@ -137,15 +133,13 @@ void TestNumbers::wholeNumberRounding_data()
     QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << R();
 }
 
-void TestNumbers::wholeNumberRounding()
-{
+void TestNumbers::wholeNumberRounding() {
     QFETCH(double, value);
     QFETCH(std::optional<std::int16_t>, rounded);
     QCOMPARE(wholeNumber(value), rounded);
 }
 
-void TestNumbers::doubleAndSingleText_data()
-{
+void TestNumbers::doubleAndSingleText_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("doubleText");
     QTest::addColumn<QString>("singleText");
@@ -173,8 +167,7 @@ void TestNumbers::doubleAndSingleText_data()
                           << "1e+20";
 }
 
-void TestNumbers::doubleAndSingleText()
-{
+void TestNumbers::doubleAndSingleText() {
     QFETCH(double, value);
     QFETCH(QString, doubleText);
     QFETCH(QString, singleText);
@@ -182,8 +175,7 @@ void TestNumbers::doubleAndSingleText()
     QCOMPARE(QString::fromStdString(chart::singleText(value).value()), singleText);
 }
 
-void TestNumbers::textsOfValuesWithoutOne()
-{
+void TestNumbers::textsOfValuesWithoutOne() {
     const double inf = std::numeric_limits<double>::infinity();
     QVERIFY(!chart::doubleText(inf));
     QVERIFY(!chart::doubleText(-inf));

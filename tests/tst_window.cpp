@@ -15,17 +15,14 @@ using toolkit::twipsRect;
 
 namespace {
 
-template <typename T = QWidget>
-T* control(const FRMCURVE& window, const QString& name)
-{
+template <typename T = QWidget> T* control(const FRMCURVE& window, const QString& name) {
     T* found = window.findChild<T*>(name);
     if (!found)
         qFatal("no control %s", qPrintable(name));
     return found;
 }
 
-QString accessibleName(QWidget* widget)
-{
+QString accessibleName(QWidget* widget) {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
 }
 
@@ -46,8 +43,7 @@ private slots:
     void checkBoxRedrawsWithItsNewValue();
 };
 
-void TestWindow::controlsAtTheirPlaces_data()
-{
+void TestWindow::controlsAtTheirPlaces_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::newRow("λ2 slider") << "HScroll1_1" << twipsRect(1920, 9600, 4455, 255);
@@ -65,20 +61,18 @@ void TestWindow::controlsAtTheirPlaces_data()
     QTest::newRow("λav label") << "LBL_PARA_6" << twipsRect(8040, 8880, 1095, 255);
 }
 
-void TestWindow::controlsAtTheirPlaces()
-{
+void TestWindow::controlsAtTheirPlaces() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     FRMCURVE window;
     QCOMPARE(control(window, name)->geometry(), geometry);
 }
 
-void TestWindow::fieldsCarryTheirInitialTextsAndNames()
-{
+void TestWindow::fieldsCarryTheirInitialTextsAndNames() {
     FRMCURVE window;
     const QStringList texts = {"2.0", "0.1", "6", "1.6", "0.3", "0.9", "1", "2", "0.5"};
-    const QStringList captions = {"过载倍数", "转差率Sm", "主加速级数", "公比系数", "λpr1=",
-                                  "λpr2=",    "λav=",     "λ1=",        "λ2="};
+    const QStringList captions = {
+        "过载倍数", "转差率Sm", "主加速级数", "公比系数", "λpr1=", "λpr2=", "λav=", "λ1=", "λ2="};
     for (int i = 0; i < 9; ++i) {
         auto* field = control<QLineEdit>(window, QStringLiteral("PARA1_%1").arg(i));
         auto* label = control<QLabel>(window, QStringLiteral("LBL_PARA_%1").arg(i));
@@ -99,8 +93,7 @@ void TestWindow::fieldsCarryTheirInitialTextsAndNames()
     QCOMPARE(accessibleName(control(window, "logo")), QStringLiteral("logo"));
 }
 
-void TestWindow::slidersStartAtTheBounds()
-{
+void TestWindow::slidersStartAtTheBounds() {
     FRMCURVE window;
     const std::array<int, 2> positions = {2000, 500};
     const std::array<QString, 2> names = {QStringLiteral("λ1"), QStringLiteral("λ2")};
@@ -118,8 +111,7 @@ void TestWindow::slidersStartAtTheBounds()
     }
 }
 
-void TestWindow::windowIsFixedAndTitled()
-{
+void TestWindow::windowIsFixedAndTitled() {
     FRMCURVE window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Quorvane"));
     QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -131,8 +123,7 @@ void TestWindow::windowIsFixedAndTitled()
     QVERIFY(window.windowIcon().availableSizes().contains(QSize(32, 32)));
 }
 
-void TestWindow::everyControlLiesInsideTheClientArea()
-{
+void TestWindow::everyControlLiesInsideTheClientArea() {
     FRMCURVE window;
     for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         QVERIFY2(window.rect().contains(child->geometry()), qPrintable(child->objectName()));
@@ -140,8 +131,7 @@ void TestWindow::everyControlLiesInsideTheClientArea()
     QVERIFY(window.height() >= toolkit::twipsToPixels(9870));
 }
 
-void TestWindow::chartIsDrawnBeforeTheWindowIsShown()
-{
+void TestWindow::chartIsDrawnBeforeTheWindowIsShown() {
     FRMCURVE window;
     QVERIFY(!window.isVisible());
     const QImage& chart = window.controls().CURVE->image();
@@ -155,17 +145,15 @@ void TestWindow::chartIsDrawnBeforeTheWindowIsShown()
     QCOMPARE(onScreen.pixelColor(inWindow), chart::colour::darkRed);
 }
 
-void TestWindow::focusWalksTheTabOrder()
-{
+void TestWindow::focusWalksTheTabOrder() {
     FRMCURVE window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_COMPARE(QApplication::focusWidget(), control(window, "PARA1_0"));
 
-    const QStringList walk = {"PARA1_1",   "PARA1_2",    "PARA1_3", "BTN_REDRAW",
-                              "ONLYLINEARY", "BTN_PRINT", "PARA1_4", "PARA1_5",
-                              "PARA1_6",   "HScroll1_0", "PARA1_7", "PARA1_8",
-                              "HScroll1_1", "PARA1_0"};
+    const QStringList walk = {"PARA1_1",   "PARA1_2", "PARA1_3",    "BTN_REDRAW", "ONLYLINEARY",
+                              "BTN_PRINT", "PARA1_4", "PARA1_5",    "PARA1_6",    "HScroll1_0",
+                              "PARA1_7",   "PARA1_8", "HScroll1_1", "PARA1_0"};
     for (const QString& next : walk) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), next);
@@ -174,8 +162,7 @@ void TestWindow::focusWalksTheTabOrder()
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("HScroll1_1"));
 }
 
-void TestWindow::checkBoxRedrawsWithItsNewValue()
-{
+void TestWindow::checkBoxRedrawsWithItsNewValue() {
     FRMCURVE window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

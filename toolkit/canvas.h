@@ -48,6 +48,10 @@ public:
 
     const QImage& image() const { return image_; }
 
+signals:
+    // The image was wiped for a new drawing.
+    void cleared();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

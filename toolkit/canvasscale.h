@@ -16,7 +16,9 @@ struct CanvasScale {
     double yFactor() const { return deviceHeight / scaleHeight; }
 
     QPointF toDevice(QPointF user) const { return {user.x() * xFactor(), user.y() * yFactor()}; }
-    QPointF toUser(QPointF device) const { return {device.x() / xFactor(), device.y() / yFactor()}; }
+    QPointF toUser(QPointF device) const {
+        return {device.x() / xFactor(), device.y() / yFactor()};
+    }
 };
 
 } // namespace toolkit

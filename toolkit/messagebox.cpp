@@ -8,19 +8,16 @@ namespace toolkit {
 
 static MessageAnswerer* answerer = nullptr;
 
-MessageAnswerer::MessageAnswerer()
-{
+MessageAnswerer::MessageAnswerer() {
     answerer = this;
 }
 
-MessageAnswerer::~MessageAnswerer()
-{
+MessageAnswerer::~MessageAnswerer() {
     if (answerer == this)
         answerer = nullptr;
 }
 
-void showMessage(QWidget* parent, const QString& text)
-{
+void showMessage(QWidget* parent, const QString& text) {
     if (answerer) {
         answerer->texts_ << text;
         answerer->titles_ << applicationTitle;

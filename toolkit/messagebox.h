@@ -22,8 +22,7 @@ public:
 
     const QStringList& texts() const { return texts_; }
     const QStringList& titles() const { return titles_; }
-    void forget()
-    {
+    void forget() {
         texts_.clear();
         titles_.clear();
     }

@@ -6,8 +6,7 @@ namespace toolkit {
 
 // Liang-Barsky: the segment is p0 + t (p1 - p0), 0 <= t <= 1; each edge of the rectangle narrows
 // the range of t that lies inside it.
-std::optional<QLineF> clipSegment(QLineF segment, const QRectF& bounds)
-{
+std::optional<QLineF> clipSegment(QLineF segment, const QRectF& bounds) {
     const QPointF p0 = segment.p1();
     const QPointF p1 = segment.p2();
     if (!std::isfinite(p0.x()) || !std::isfinite(p0.y()) || !std::isfinite(p1.x()) ||

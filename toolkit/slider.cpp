@@ -6,15 +6,16 @@
 namespace toolkit {
 
 Slider::Slider(QWidget* parent)
-    : QScrollBar(Qt::Horizontal, parent)
-{
+    : QScrollBar(Qt::Horizontal, parent) {
     // Without tracking, dragging the thumb raises nothing until it is released.
     setTracking(false);
     setFocusPolicy(Qt::StrongFocus);
+    // A scroll bar inverts its keys by default (for scrolling a view); as a slider, the right
+    // arrow and Page Up raise the value.
+    setInvertedControls(false);
 }
 
-void Slider::paintEvent(QPaintEvent* event)
-{
+void Slider::paintEvent(QPaintEvent* event) {
     QScrollBar::paintEvent(event);
     if (!hasFocus())
         return;

@@ -6,12 +6,9 @@
 namespace toolkit {
 
 TextField::TextField(QWidget* parent)
-    : QLineEdit(parent)
-{
-}
+    : QLineEdit(parent) {}
 
-static bool focusPassesWithinWindow(const QWidget& field, Qt::FocusReason reason)
-{
+static bool focusPassesWithinWindow(const QWidget& field, Qt::FocusReason reason) {
     switch (reason) {
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
@@ -24,8 +21,7 @@ static bool focusPassesWithinWindow(const QWidget& field, Qt::FocusReason reason
     return next != nullptr && next != &field && next->window() == field.window();
 }
 
-void TextField::focusOutEvent(QFocusEvent* event)
-{
+void TextField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (focusPassesWithinWindow(*this, event->reason()))
         emit left();

@@ -10,23 +10,19 @@ namespace toolkit {
 // pixel is 15 twips; Qt scales those pixels for denser screens.
 inline constexpr int twipsPerPixel = 15;
 
-constexpr int twipsToPixels(int twips)
-{
+constexpr int twipsToPixels(int twips) {
     return (twips + twipsPerPixel / 2) / twipsPerPixel;
 }
 
-constexpr QRect twipsRect(int left, int top, int width, int height)
-{
+constexpr QRect twipsRect(int left, int top, int width, int height) {
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }
 
-constexpr QSize twipsSize(int width, int height)
-{
+constexpr QSize twipsSize(int width, int height) {
     return {twipsToPixels(width), twipsToPixels(height)};
 }
 
-constexpr QPoint twipsPoint(int left, int top)
-{
+constexpr QPoint twipsPoint(int left, int top) {
     return {twipsToPixels(left), twipsToPixels(top)};
 }
 
