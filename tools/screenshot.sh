@@ -6,7 +6,7 @@ program=${PROGRAM:-build/app/quorvane}
 out=${1:-docs/screenshot.png}
 display=:$((90 + RANDOM % 100))
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 app=
 trap 'kill $app $xvfb 2>/dev/null || true' EXIT
