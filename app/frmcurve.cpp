@@ -2,10 +2,12 @@
 
 #include "apptitle.h"
 #include "leavechecks.h"
+#include "messagebox.h"
 #include "picture.h"
 #include "redraw.h"
 #include "torquesliders.h"
 #include "twips.h"
+#include "windowprinter.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +49,14 @@ QFont titleFont() {
     font.setPointSizeF(15.75);
     font.setBold(true);
     return font;
+}
+
+// The maker's company, web address, e-mail and the release month, one per line of the box.
+QString makerDetails() {
+    return QStringList{QStringLiteral("Quorvane 电机教学软件工作室"),
+                       QStringLiteral("https://www.example.com/quorvane"),
+                       QStringLiteral("Email:quorvane@example.com"), QStringLiteral("2002 年 6 月")}
+        .join(u'\r');
 }
 
 } // namespace
@@ -184,6 +194,12 @@ void FRMCURVE::ONLYLINEARY_Click() {
     chart::BTN_REDRAW_Click(form_);
 }
 
-void FRMCURVE::BTN_PRINT_Click() {}
+// A print that fails is cancelled inside and says nothing; the window is only read, and the chart
+// goes to paper as it stands, not redrawn.
+void FRMCURVE::BTN_PRINT_Click() {
+    static_cast<void>(toolkit::printWindowOnDefaultPrinter(*this));
+}
 
-void FRMCURVE::logo_Click() {}
+void FRMCURVE::logo_Click() {
+    toolkit::showMessage(this, makerDetails());
+}

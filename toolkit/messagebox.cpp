@@ -17,17 +17,21 @@ MessageAnswerer::~MessageAnswerer() {
         answerer = nullptr;
 }
 
+// A lone carriage return breaks the line, as it does in the message boxes engineers know; a Qt
+// label needs a line feed for that.
+QString shownText(const QString& text) {
+    QString shown = text;
+    return shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
 void showMessage(QWidget* parent, const QString& text) {
     if (answerer) {
         answerer->texts_ << text;
         answerer->titles_ << applicationTitle;
         return;
     }
-    // A lone carriage return breaks the line, as it does in the message boxes engineers know; a
-    // Qt label needs a line feed for that.
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle, shown, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle, shownText(text), QMessageBox::Ok,
+                    parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -11,6 +11,9 @@ namespace toolkit {
 // The caller waits until the user has pressed OK. A carriage return in the text starts a new line.
 void showMessage(QWidget* parent, const QString& text);
 
+// The text as the box shows it: a carriage return, alone or before a line feed, breaks the line.
+QString shownText(const QString& text);
+
 // For tests, which stand where the person would: while one of these exists, showMessage() shows
 // nothing, records the text and returns at once, as if OK had been pressed.
 class MessageAnswerer {

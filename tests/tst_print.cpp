@@ -1,0 +1,134 @@
+// Printing the window: where its image lands on the page, the page a PDF printer receives, and
+// the silent cancel of every print that cannot be made. The test runs against a print server
+// that does not exist, so the machine has no default printer here.
+
+#include "frmcurve.h"
+
+#include "messagebox.h"
+#include "printedpage.h"
+#include "windowprinter.h"
+#include "windowstate.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fitOnPage_data();
+    void fitOnPage();
+    void pdfPrinterReceivesTheWindowAsItStands();
+    void printButtonWithoutDefaultPrinterChangesNothing();
+    void printerThatRefusesIsCancelled_data();
+    void printerThatRefusesIsCancelled();
+    void windowThatCannotBeDrawnIsNotPrinted();
+};
+
+void TestPrint::fitOnPage_data() {
+    QTest::addColumn<QSizeF>("image");
+    QTest::addColumn<QRectF>("page");
+    QTest::addColumn<QRectF>("placed");
+    QTest::newRow("wide window, tall page: full width, centred down")
+        << QSizeF(900, 600) << QRectF(0, 0, 600, 1000) << QRectF(0, 300, 600, 400);
+    QTest::newRow("tall image, wide page: full height, centred across")
+        << QSizeF(300, 600) << QRectF(0, 0, 1000, 400) << QRectF(400, 0, 200, 400);
+    QTest::newRow("smaller image is enlarged")
+        << QSizeF(10, 5) << QRectF(20, 30, 400, 200) << QRectF(20, 30, 400, 200);
+    QTest::newRow("empty image") << QSizeF(0, 600) << QRectF(0, 0, 600, 1000) << QRectF();
+    QTest::newRow("empty page") << QSizeF(900, 600) << QRectF(0, 0, 600, 0) << QRectF();
+}
+
+void TestPrint::fitOnPage() {
+    QFETCH(QSizeF, image);
+    QFETCH(QRectF, page);
+    QFETCH(QRectF, placed);
+    QCOMPARE(toolkit::fitOnPage(image, page), placed);
+}
+
+void TestPrint::pdfPrinterReceivesTheWindowAsItStands() {
+    FRMCURVE window;
+    showWithFocusOnPrint(window);
+    // A text not yet checked and a chart not redrawn for it: the page shows both as they are.
+    window.controls().PARA1[3]->setText(QStringLiteral("1.7"));
+    const WindowState before = WindowState::of(window);
+    const QImage grab = window.grab().toImage();
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("window.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    toolkit::MessageAnswerer answerer;
+    QVERIFY(toolkit::printWindow(window, printer));
+
+    QCOMPARE(answerer.texts(), QStringList());
+    QCOMPARE(WindowState::of(window), before);
+    QCOMPARE(printedpage::pageCount(pdf), 1);
+    QVERIFY(printer.pageLayout().orientation() == QPageLayout::Landscape);
+    printedpage::compareWithGrab(printedpage::rasterise(pdf, 150), grab, probesOf(window));
+}
+
+void TestPrint::printButtonWithoutDefaultPrinterChangesNothing() {
+    QVERIFY2(QPrinterInfo::defaultPrinter().isNull(), "this test needs a machine with no printer");
+    FRMCURVE window;
+    showWithFocusOnPrint(window);
+    const WindowState before = WindowState::of(window);
+    toolkit::MessageAnswerer answerer;
+
+    QTest::mouseClick(printButton(window), Qt::LeftButton);
+
+    QCOMPARE(answerer.texts(), QStringList());
+    QCOMPARE(WindowState::of(window), before);
+    QVERIFY(window.isVisible());
+    // And the window still answers: the next press behaves the same.
+    QTest::mouseClick(printButton(window), Qt::LeftButton);
+    QCOMPARE(WindowState::of(window), before);
+}
+
+void TestPrint::printerThatRefusesIsCancelled_data() {
+    QTest::addColumn<QString>("output");
+    QTest::newRow("output into a folder that does not exist") << "missing/window.pdf";
+    QTest::newRow("output onto a folder") << "folder";
+}
+
+void TestPrint::printerThatRefusesIsCancelled() {
+    QFETCH(QString, output);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    FRMCURVE window;
+    showWithFocusOnPrint(window);
+    const WindowState before = WindowState::of(window);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(output));
+    toolkit::MessageAnswerer answerer;
+
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    QVERIFY(!toolkit::printWindow(window, printer));
+
+    QVERIFY(printer.printerState() != QPrinter::Active);
+    QCOMPARE(answerer.texts(), QStringList());
+    QCOMPARE(WindowState::of(window), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestPrint::windowThatCannotBeDrawnIsNotPrinted() {
+    QWidget empty;
+    empty.resize(0, 0);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("window.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+
+    QVERIFY(toolkit::windowImage(empty, 2).isNull());
+    QVERIFY(!toolkit::printWindow(empty, printer));
+    // The job was never begun, so nothing reached the printer.
+    QVERIFY(!QFile::exists(pdf));
+}
+
+QTEST_MAIN(TestPrint)
+#include "tst_print.moc"

@@ -1,0 +1,65 @@
+#pragma once
+
+// Everything a print must leave as it found it: the nine field texts, the two slider positions,
+// the check box and the chart's image.
+
+#include "frmcurve.h"
+
+#include "printedpage.h"
+
+#include <QDebug>
+#include <QImage>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+
+struct WindowState {
+    QStringList texts;
+    QList<int> sliders;
+    bool onlyLinear = false;
+    QImage chart;
+
+    static WindowState of(const FRMCURVE& window) {
+        const auto& form = window.controls();
+        WindowState state;
+        for (const auto* field : form.PARA1)
+            state.texts << field->text();
+        for (const auto* slider : form.HScroll1)
+            state.sliders << slider->value();
+        state.onlyLinear = form.ONLYLINEARY->isChecked();
+        state.chart = form.CURVE->image();
+        return state;
+    }
+
+    friend bool operator==(const WindowState&, const WindowState&) = default;
+
+    friend QDebug operator<<(QDebug debug, const WindowState& state) {
+        return debug << state.texts << state.sliders << state.onlyLinear
+                     << (state.chart.isNull() ? "no chart" : "chart");
+    }
+};
+
+// Where the printed page is looked at: the canvas and the nine fields, in window pixels.
+inline printedpage::Probes probesOf(const FRMCURVE& window) {
+    const auto& form = window.controls();
+    printedpage::Probes probes;
+    probes.canvas = form.CURVE->geometry();
+    for (const auto* field : form.PARA1)
+        probes.fields << field->geometry();
+    return probes;
+}
+
+// A fresh window, shown, with the focus already on the print button, so that pressing it moves no
+// focus and runs no leave-field check.
+inline void showWithFocusOnPrint(FRMCURVE& window) {
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* print = window.findChild<QPushButton*>(QStringLiteral("BTN_PRINT"));
+    QVERIFY(print);
+    print->setFocus();
+    QTRY_VERIFY(print->hasFocus());
+}
+
+inline QPushButton* printButton(const FRMCURVE& window) {
+    return window.findChild<QPushButton*>(QStringLiteral("BTN_PRINT"));
+}

@@ -1,0 +1,86 @@
+#include "windowprinter.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QWidget>
+
+namespace toolkit {
+
+namespace {
+
+// Twice the screen's pixels: fine enough for the labels on paper, small enough that a page stays
+// a few megabytes.
+constexpr qreal printRatio = 2;
+
+// Qt's PDF and CUPS engines cannot withdraw a job they have begun; abort() then reports failure,
+// which changes nothing for the user, so its result is not looked at.
+void cancel(QPrinter& printer) {
+    static_cast<void>(printer.abort());
+}
+
+} // namespace
+
+QRectF fitOnPage(QSizeF image, const QRectF& page) {
+    if (image.isEmpty() || page.isEmpty())
+        return {};
+    const QSizeF fitted = image.scaled(page.size(), Qt::KeepAspectRatio);
+    QRectF placed(QPointF(), fitted);
+    placed.moveCenter(page.center());
+    return placed;
+}
+
+QImage windowImage(QWidget& window, qreal ratio) {
+    const QSize pixels = (QSizeF(window.size()) * ratio).toSize();
+    if (pixels.isEmpty())
+        return {};
+    QImage image(pixels, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    image.setDevicePixelRatio(ratio);
+    image.fill(window.palette().color(QPalette::Window));
+    {
+        QPainter painter(&image);
+        window.render(&painter, QPoint(), QRegion(),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    return image;
+}
+
+bool printWindow(QWidget& window, QPrinter& printer) {
+    // The whole window is drawn before the job is opened, so that a failure while drawing leaves
+    // nothing begun that would have to be withdrawn.
+    const QImage image = windowImage(window, printRatio);
+    if (image.isNull()) {
+        cancel(printer);
+        return false;
+    }
+
+    printer.setPageOrientation(window.width() > window.height() ? QPageLayout::Landscape
+                                                                : QPageLayout::Portrait);
+    // The painter's origin is the corner of the printable area, inside the printer's margins.
+    const QRectF page(QPointF(), printer.pageRect(QPrinter::DevicePixel).size());
+    const QRectF target = fitOnPage(image.deviceIndependentSize(), page);
+    QPainter painter;
+    if (target.isEmpty() || !painter.begin(&printer)) {
+        cancel(printer);
+        return false;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        cancel(printer);
+        return false;
+    }
+    return true;
+}
+
+bool printWindowOnDefaultPrinter(QWidget& window) {
+    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+    if (defaultPrinter.isNull())
+        return false;
+    QPrinter printer(defaultPrinter, QPrinter::HighResolution);
+    return printWindow(window, printer);
+}
+
+} // namespace toolkit
