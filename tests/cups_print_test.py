@@ -1,0 +1,260 @@
+#!/usr/bin/python3
+"""Prints the real window through a real print server.
+
+Starts a CUPS daemon of its own for this run only (its own configuration, spool, logs and socket
+under a temporary folder, no network port, so a system print server is neither used nor
+disturbed), adds a cups-pdf queue as its default printer, has press_print press the print button
+of the real window, waits for the job and has press_print lay the page next to the window. A
+second queue that refuses jobs then shows that a refused print changes nothing. Everything started
+is stopped and everything written is removed.
+
+Where no print server can be started here the test says why and exits with 77, which CTest
+reports as skipped.
+"""
+
+import argparse
+import ctypes
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+BACKEND = "/usr/lib/cups/backend/cups-pdf"
+PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
+# cups-pdf reads its settings from /etc/cups only; a queue whose address names an instance reads
+# cups-pdf-<instance>.conf, which keeps this run's settings apart from the machine's own.
+CUPS_PDF_CONF_DIR = "/etc/cups"
+PDF_QUEUE = "quorvane-pdf"
+REFUSING_QUEUE = "quorvane-refusing"
+
+
+class Skip(Exception):
+    pass
+
+
+def die_with_parent():
+    # A test run that is killed must not leave its print server behind.
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def wait_until(condition, seconds, step=0.1):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(step)
+    return condition()
+
+
+class PrintServer:
+    def __init__(self, root):
+        self.root = root
+        self.etc = os.path.join(root, "etc")
+        self.spool = os.path.join(root, "spool")
+        self.logs = os.path.join(root, "log")
+        self.out = os.path.join(root, "pdf")
+        self.socket = os.path.join(root, "cups.sock")
+        self.instance = "quorvane-test-%d" % os.getpid()
+        self.cups_pdf_conf = os.path.join(CUPS_PDF_CONF_DIR, "cups-pdf-%s.conf" % self.instance)
+        self.daemon = None
+        for folder in (self.etc, os.path.join(self.spool, "tmp"), self.logs, self.out,
+                       os.path.join(root, "cache"), os.path.join(root, "state"),
+                       os.path.join(root, "cups-pdf-spool"), os.path.join(root, "home")):
+            os.makedirs(folder)
+        # The filters run as lp and must reach the spool.
+        os.chmod(root, 0o755)
+
+    def client_environment(self):
+        env = dict(os.environ)
+        env["CUPS_SERVER"] = self.socket
+        # No client.conf or lpoptions of the machine or of the user chooses another printer.
+        env["CUPS_SERVERROOT"] = self.etc
+        env["HOME"] = os.path.join(self.root, "home")
+        env.pop("PRINTER", None)
+        env.pop("LPDEST", None)
+        return env
+
+    def client(self, *command):
+        return subprocess.run(command, env=self.client_environment(), capture_output=True,
+                              text=True, timeout=60)
+
+    def write_configuration(self):
+        r = self.root
+        with open(os.path.join(self.etc, "cups-files.conf"), "w") as f:
+            f.write(f"""ServerRoot {self.etc}
+RequestRoot {self.spool}
+TempDir {self.spool}/tmp
+CacheDir {r}/cache
+StateDir {r}/state
+ServerBin /usr/lib/cups
+DataDir /usr/share/cups
+DocumentRoot /usr/share/cups/doc-root
+ErrorLog {self.logs}/error_log
+AccessLog {self.logs}/access_log
+PageLog {self.logs}/page_log
+Printcap {r}/printcap
+User lp
+Group lp
+SystemGroup root
+""")
+        with open(os.path.join(self.etc, "cupsd.conf"), "w") as f:
+            f.write(f"""Listen {self.socket}
+Browsing No
+BrowseLocalProtocols none
+DefaultShared No
+WebInterface No
+LogLevel debug
+MaxLogSize 0
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+DefaultPolicy default
+""")
+        with open(self.cups_pdf_conf, "w") as f:
+            f.write(f"""Out {self.out}
+AnonDirName {self.out}
+Spool {r}/cups-pdf-spool
+Log {self.logs}
+LogType 7
+Grp root
+UserUMask 0022
+""")
+
+    def start(self):
+        self.write_configuration()
+        self.daemon = subprocess.Popen(
+            ["cupsd", "-f", "-c", os.path.join(self.etc, "cupsd.conf"),
+             "-s", os.path.join(self.etc, "cups-files.conf")],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+            preexec_fn=die_with_parent)
+        running = wait_until(lambda: self.daemon.poll() is None and
+                             "is running" in self.client("lpstat", "-r").stdout, 30)
+        if not running:
+            raise Skip("the print server did not start: %s%s" % (
+                self.daemon.stdout.read() if self.daemon.poll() is not None else "",
+                self.log_tail()))
+
+    def add_queue(self, name):
+        added = self.client("lpadmin", "-p", name, "-E", "-v", "cups-pdf:/" + self.instance,
+                            "-P", PPD)
+        if added.returncode != 0:
+            raise Skip("cannot add the queue %s: %s" % (name, added.stderr))
+
+    def set_default(self, name):
+        assert self.client("lpadmin", "-d", name).returncode == 0
+
+    def jobs(self, queue, which):
+        return self.client("lpstat", "-W", which, "-o", queue).stdout.strip()
+
+    def log_tail(self, lines=40):
+        text = []
+        for log in sorted(glob.glob(os.path.join(self.logs, "*"))):
+            with open(log, errors="replace") as f:
+                text.append("--- %s\n%s" % (log, "".join(f.readlines()[-lines:])))
+        return "\n" + "\n".join(text)
+
+    def stop(self):
+        if self.daemon and self.daemon.poll() is None:
+            self.daemon.terminate()
+            try:
+                self.daemon.wait(20)
+            except subprocess.TimeoutExpired:
+                self.daemon.kill()
+                self.daemon.wait()
+        if os.path.exists(self.cups_pdf_conf):
+            os.remove(self.cups_pdf_conf)
+
+
+def check_prerequisites():
+    if os.geteuid() != 0:
+        raise Skip("cups-pdf writes its files only when the print server runs as root")
+    for program in ("cupsd", "lpadmin", "lpstat", "cupsreject", "gs", "pdfinfo", "pdftoppm"):
+        if shutil.which(program) is None and not os.path.exists("/usr/sbin/" + program):
+            raise Skip("%s is not installed" % program)
+    for path in (BACKEND, PPD):
+        if not os.path.exists(path):
+            raise Skip("%s is not installed (printer-driver-cups-pdf)" % path)
+    if not os.access(CUPS_PDF_CONF_DIR, os.W_OK):
+        raise Skip("%s is not writable" % CUPS_PDF_CONF_DIR)
+
+
+def run_driver(server, driver, function, **settings):
+    env = server.client_environment()
+    env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    env.update({"QUORVANE_" + key.upper(): value for key, value in settings.items()})
+    result = subprocess.run([driver, function], env=env, capture_output=True, text=True,
+                            timeout=120)
+    sys.stdout.write(result.stdout)
+    sys.stdout.write(result.stderr)
+    if result.returncode != 0:
+        raise AssertionError("press_print %s failed%s" % (function, server.log_tail()))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--driver", required=True, help="the press_print program")
+    parser.add_argument("--keep", help="a folder to copy the window's grab and the page into")
+    args = parser.parse_args()
+    os.environ["PATH"] = os.environ.get("PATH", "") + ":/usr/sbin:/sbin"
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+
+    root = tempfile.mkdtemp(prefix="quorvane-cups-")
+    server = None
+    try:
+        check_prerequisites()
+        server = PrintServer(root)
+        server.start()
+        server.add_queue(PDF_QUEUE)
+        server.set_default(PDF_QUEUE)
+        server.add_queue(REFUSING_QUEUE)
+        assert server.client("cupsreject", "-r", "this queue refuses every job",
+                             REFUSING_QUEUE).returncode == 0
+
+        grab = os.path.join(root, "grab.png")
+        run_driver(server, args.driver, "printsTheWindowAsItStands", printer=PDF_QUEUE, grab=grab)
+        done = wait_until(lambda: server.jobs(PDF_QUEUE, "completed") and
+                          not server.jobs(PDF_QUEUE, "not-completed"), 120, 0.25)
+        assert done, "the job did not finish: %s%s" % (server.jobs(PDF_QUEUE, "all"),
+                                                        server.log_tail())
+        pdfs = glob.glob(os.path.join(server.out, "**", "*.pdf"), recursive=True)
+        assert len(pdfs) == 1, "expected one PDF, found %s%s" % (pdfs, server.log_tail())
+        print("the print server wrote", pdfs[0])
+        if args.keep:
+            for kept in (grab, pdfs[0]):
+                shutil.copy(kept, args.keep)
+        run_driver(server, args.driver, "printedPageShowsTheWindow", grab=grab, pdf=pdfs[0])
+
+        server.set_default(REFUSING_QUEUE)
+        run_driver(server, args.driver, "refusedJobChangesNothing", printer=REFUSING_QUEUE)
+        assert not server.jobs(REFUSING_QUEUE, "all"), "the refusing queue took a job"
+        pdfs = glob.glob(os.path.join(server.out, "**", "*.pdf"), recursive=True)
+        assert len(pdfs) == 1, "a refused print still produced a page: %s" % pdfs
+        print("PASS: one page through the print server; the refused print changed nothing")
+        return 0
+    except Skip as reason:
+        print("SKIPPED: no print server could be started here:", reason)
+        return SKIP
+    except AssertionError as failure:
+        print("FAIL:", failure)
+        return 1
+    finally:
+        if server:
+            server.stop()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,75 @@
+// Presses the print button of the real window against a real print server. It is driven by
+// cups_print_test.py, which starts the server, chooses the default printer, waits for the job and
+// says in QUORVANE_* variables what to expect and where the files go:
+//   QUORVANE_PRINTER   the queue that must be the default printer
+//   QUORVANE_GRAB      where the window's grab is written, and read back for the page check
+//   QUORVANE_PDF       the page the PDF printer wrote (printedPageShowsTheWindow only)
+
+#include "frmcurve.h"
+
+#include "messagebox.h"
+#include "printedpage.h"
+#include "windowstate.h"
+
+#include <QPrinterInfo>
+#include <QTest>
+
+namespace {
+
+QString setting(const char* name) {
+    return qEnvironmentVariable(name);
+}
+
+} // namespace
+
+class PressPrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void printsTheWindowAsItStands();
+    void printedPageShowsTheWindow();
+    void refusedJobChangesNothing();
+
+private:
+    void pressPrintAndCheckNothingChanged(FRMCURVE& window);
+};
+
+void PressPrint::pressPrintAndCheckNothingChanged(FRMCURVE& window) {
+    QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), setting("QUORVANE_PRINTER"));
+    const WindowState before = WindowState::of(window);
+    toolkit::MessageAnswerer answerer;
+
+    QTest::mouseClick(printButton(window), Qt::LeftButton);
+
+    QCOMPARE(answerer.texts(), QStringList());
+    QCOMPARE(WindowState::of(window), before);
+    QVERIFY(window.isVisible());
+}
+
+void PressPrint::printsTheWindowAsItStands() {
+    FRMCURVE window;
+    showWithFocusOnPrint(window);
+    // A text that has not been through the leave-field checks goes to paper as it is.
+    window.controls().PARA1[3]->setText(QStringLiteral("1.7"));
+    QVERIFY(window.grab().save(setting("QUORVANE_GRAB"), "PNG"));
+    pressPrintAndCheckNothingChanged(window);
+}
+
+void PressPrint::printedPageShowsTheWindow() {
+    const QImage grab(setting("QUORVANE_GRAB"));
+    QVERIFY(!grab.isNull());
+    const QString pdf = setting("QUORVANE_PDF");
+    QCOMPARE(printedpage::pageCount(pdf), 1);
+    // The geometry of the controls is fixed, so a fresh window tells where they were.
+    FRMCURVE window;
+    printedpage::compareWithGrab(printedpage::rasterise(pdf, 150), grab, probesOf(window));
+}
+
+void PressPrint::refusedJobChangesNothing() {
+    FRMCURVE window;
+    showWithFocusOnPrint(window);
+    pressPrintAndCheckNothingChanged(window);
+}
+
+QTEST_MAIN(PressPrint)
+#include "press_print.moc"
