@@ -108,11 +108,18 @@ QRect darkBounds(const QImage& image, const QRect& area) {
     return bounds;
 }
 
-void compareWithGrab(const QImage& page, const QImage& grabbed, const Probes& probes) {
-    QVERIFY(!page.isNull());
+void compareWithGrab(const QImage& printed, const QImage& grabbed, const Probes& probes) {
+    QVERIFY(!printed.isNull());
     const QImage grab = grabbed.convertToFormat(QImage::Format_RGB32);
-    const QRect window = inkBounds(page);
+    QImage page = printed;
+    QRect window = inkBounds(page);
     QVERIFY2(!window.isEmpty(), "the page is blank");
+    // A landscape page reaches the printer as portrait paper with the picture turned a quarter
+    // anticlockwise; it is read turned back, as a person would hold it.
+    if ((window.width() > window.height()) != (grab.width() > grab.height())) {
+        page = page.transformed(QTransform().rotate(90));
+        window = inkBounds(page);
+    }
 
     // Scaled to fit with its aspect kept: one scale for both directions.
     const double scale = double(window.width()) / grab.width();
