@@ -1,6 +1,7 @@
-# Two commands do all the set-up on a fresh Debian 12 machine:
-#   make run    installs what is missing, builds and starts the program
-#   make test   installs what is missing, builds and runs the whole test suite
+# These commands do all the set-up on a fresh Debian 12 machine:
+#   make run       installs what is missing, builds and starts the program
+#   make test      installs what is missing, builds and runs the whole test suite
+#   make package   installs what is missing, builds and makes the Debian package
 # Debian packages are installed with apt, through sudo when not run as root.
 
 BUILD_DIR ?= build
@@ -8,15 +9,18 @@ JOBS ?= $(shell nproc)
 
 # The compiler and build tools, Qt 6 with its offscreen and X11 platforms, the CJK fonts the
 # Chinese interface is drawn in (Sans for the controls, Serif for the Song-style title), and what
-# the tests use to look at the program from outside.
+# the tests use to look at the program from outside: a print server with a PDF printer and
+# poppler to read its pages (the print test starts its own server and stops it again), and the
+# desktop-entry checker for the Debian package.
 PACKAGES := cmake make g++ pkg-config \
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev \
     fonts-noto-cjk \
-    libbenchmark-dev
+    libbenchmark-dev \
+    python3 cups printer-driver-cups-pdf poppler-utils desktop-file-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test clean format
+.PHONY: all deps build run test package clean format
 
 all: build
 
@@ -41,6 +45,10 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+
+# The Debian package, quorvane_<version>_<arch>.deb, in the build folder.
+package: build
+	cd $(BUILD_DIR) && cpack
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
