@@ -1,18 +1,25 @@
 # These commands do all the set-up on a fresh Debian 12 machine:
 #   make run       installs what is missing, builds and starts the program
-#   make test      installs what is missing, builds and runs the whole test suite
+#   make test      installs what is missing, builds and runs the whole test suite twice, as the
+#                  program is built and under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                  and fuzzes the number rules for FUZZ_SECONDS
+#   make fuzz      the same set-up, then fuzzes the number rules for FUZZ_LONG_SECONDS
 #   make package   installs what is missing, builds and makes the Debian package
 # Debian packages are installed with apt, through sudo when not run as root.
 
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-asan
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 20
+FUZZ_LONG_SECONDS ?= 600
 
 # The compiler and build tools, Qt 6 with its offscreen and X11 platforms, the CJK fonts the
 # Chinese interface is drawn in (Sans for the controls, Serif for the Song-style title), and what
 # the tests use to look at the program from outside: a print server with a PDF printer and
 # poppler to read its pages (the print test starts its own server and stops it again), and the
-# desktop-entry checker for the Debian package.
-PACKAGES := cmake make g++ pkg-config \
+# desktop-entry checker for the Debian package; Clang with its sanitizer and libFuzzer runtimes
+# for the sanitized build and the fuzzer.
+PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev \
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev \
     fonts-noto-cjk \
     libbenchmark-dev \
@@ -20,7 +27,7 @@ PACKAGES := cmake make g++ pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test package clean format
+.PHONY: all deps build sanitized run test fuzz package clean format
 
 all: build
 
@@ -43,8 +50,20 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 run: build
 	$(BUILD_DIR)/app/quorvane
 
-test: build
+# Configured on every call, which takes a moment, so that the fuzzing times given to make reach
+# the build.
+sanitized: deps
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	    -DQUORVANE_SANITIZE=ON -DQUORVANE_FUZZ=ON \
+	    -DQUORVANE_FUZZ_SECONDS=$(FUZZ_SECONDS) -DQUORVANE_FUZZ_LONG_SECONDS=$(FUZZ_LONG_SECONDS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+test: build sanitized
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+
+fuzz: sanitized
+	cmake --build $(SANITIZE_DIR) --target fuzz
 
 # The Debian package, quorvane_<version>_<arch>.deb, in the build folder.
 package: build
@@ -54,4 +73,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -171,6 +171,12 @@ std::optional<std::int16_t> wholeNumber(double value) {
 std::optional<std::string> doubleText(double value) {
     if (!std::isfinite(value))
         return std::nullopt;
+    // The few doubles nearest the ends of the range round, in fifteen digits, to
+    // 1.79769313486232e+308, which lies beyond double range: a field given that text could not be
+    // read again. They are written as the largest fifteen-digit number that can.
+    constexpr double largestText = 1.79769313486231e308;
+    if (std::abs(value) > largestText)
+        value = std::copysign(largestText, value);
     return shortestText(value, 15);
 }
 

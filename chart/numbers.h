@@ -28,7 +28,8 @@ std::optional<std::int16_t> wholeNumber(double value);
 
 // At most 15 significant digits, shortest form: 6 gives "6", 1 / 1.7 gives "0.588235294117647".
 // Magnitudes beyond plain digits use an exponent ("1e-05", "1e+20"). Only finite values have a
-// text; -0 is written "0".
+// text; -0 is written "0". Every text reads back as a number: the largest magnitudes are written
+// "1.79769313486231e+308", as fifteen digits rounded up would lie beyond double range.
 std::optional<std::string> doubleText(double value);
 
 // The value rounded to single precision, then written with at most 7 significant digits:

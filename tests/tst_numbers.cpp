@@ -25,6 +25,8 @@ private slots:
     void doubleAndSingleText_data();
     void doubleAndSingleText();
     void textsOfValuesWithoutOne();
+    void textsAtTheEndsOfTheRangeReadBack_data();
+    void textsAtTheEndsOfTheRangeReadBack();
 };
 
 void TestNumbers::strictRead_data() {
@@ -183,6 +185,32 @@ void TestNumbers::textsOfValuesWithoutOne() {
     QVERIFY(!chart::singleText(std::numeric_limits<double>::quiet_NaN()));
     QVERIFY(!chart::singleText(1e39)); // beyond single range
     QCOMPARE(QString::fromStdString(chart::doubleText(1e39).value()), QStringLiteral("1e+39"));
+}
+
+// Fifteen digits of the largest doubles round up past the largest double; such a text would not
+// read back.
+void TestNumbers::textsAtTheEndsOfTheRangeReadBack_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("text");
+    const double largest = std::numeric_limits<double>::max();
+    QTest::newRow("largest") << largest << QByteArray("1.79769313486231e+308");
+    QTest::newRow("largest negative") << -largest << QByteArray("-1.79769313486231e+308");
+    QTest::newRow("first that rounds up")
+        << 1.797693134862315e308 << QByteArray("1.79769313486231e+308");
+    QTest::newRow("last that rounds down")
+        << std::nextafter(1.797693134862315e308, 0.0) << QByteArray("1.79769313486231e+308");
+    QTest::newRow("smallest subnormal")
+        << std::numeric_limits<double>::denorm_min() << QByteArray("4.94065645841247e-324");
+}
+
+void TestNumbers::textsAtTheEndsOfTheRangeReadBack() {
+    QFETCH(double, value);
+    QFETCH(QByteArray, text);
+    const std::optional<std::string> written = chart::doubleText(value);
+    QCOMPARE(QByteArray::fromStdString(written.value()), text);
+    const std::optional<double> back = chart::strictNumber(*written);
+    QVERIFY(back);
+    QVERIFY(std::abs(*back - value) <= 5e-15 * std::abs(value));
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)
