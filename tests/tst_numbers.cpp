@@ -130,6 +130,8 @@ void TestNumbers::wholeNumberRounding_data() {
     QTest::newRow("half above largest goes to even and overflows") << 32767.5 << R();
     QTest::newRow("overflow") << 32768.0 << R();
     QTest::newRow("negative overflow") << -32769.0 << R();
+    QTest::newRow("rounds up past the 32-bit range") << 2147483647.7 << R();
+    QTest::newRow("rounds down past the 32-bit range") << -2147483648.7 << R();
     QTest::newRow("huge") << 1e300 << R();
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << R();
     QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << R();
