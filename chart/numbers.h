@@ -33,7 +33,7 @@ std::optional<std::int16_t> wholeNumber(double value);
 std::optional<std::string> doubleText(double value);
 
 // The value rounded to single precision, then written with at most 7 significant digits:
-// 1701 / 1000 gives "1.701". Only values finite in single precision have a text.
+// 1701 / 1000 gives "1.701". A value beyond the largest single (FLT_MAX) has no text.
 std::optional<std::string> singleText(double value);
 
 } // namespace chart
