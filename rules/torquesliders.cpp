@@ -5,6 +5,9 @@
 #include "numbers.h"
 #include "redraw.h"
 
+#include <cmath>
+#include <limits>
+
 namespace rules {
 
 using chart::param::lambda1;
@@ -27,10 +30,15 @@ struct Nesting {
     Nesting& operator=(const Nesting&) = delete;
 };
 
-// λav and a slider's value compared as the bounds are shown, in single precision.
+// λav and a slider's value compared as the bounds are shown, in single precision. A value beyond
+// single range rounds to an infinity of its sign, so a huge λav still lies above every slider
+// value and lifts λ1 to the slider's end.
 std::optional<float> singleOf(std::optional<double> value) {
-    if (!value || !(std::abs(*value) <= std::numeric_limits<float>::max()))
+    if (!value)
         return std::nullopt;
+    if (!(std::abs(*value) <= std::numeric_limits<float>::max()))
+        return *value > 0 ? std::numeric_limits<float>::infinity()
+                          : -std::numeric_limits<float>::infinity();
     return static_cast<float>(*value);
 }
 

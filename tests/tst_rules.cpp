@@ -45,6 +45,7 @@ private slots:
     void badTextsEndInAMessageOrAreTaken();
     void userSliderMovesRaiseTheChange();
     void dragRaisesNothingUntilReleased();
+    void meanBeyondSinglePrecisionLiftsTheUpperBound();
     void leavingForAnotherWindowChecksNothing();
 };
 
@@ -285,6 +286,22 @@ void TestRules::dragRaisesNothingUntilReleased() {
     lower->setSliderDown(false);
     QCOMPARE(lower->value(), 400);
     QCOMPARE(fixture.field(7)->text(), QStringLiteral("2.5"));
+    QCOMPARE(fixture.redraws.count(), 2);
+}
+
+// λav beyond single range rounds to infinity there, above every slider value: moving λ1 below it
+// lifts λ1 back to the slider's end, as for any λav above 3.
+void TestRules::meanBeyondSinglePrecisionLiftsTheUpperBound() {
+    WindowFixture fixture;
+    fixture.field(6)->setText("1e100");
+    fixture.slider(0)->setValue(1500); // both sliders end at 3000
+    QCOMPARE(fixture.slider(1)->value(), 3000);
+    fixture.startCounting();
+    fixture.slider(0)->setValue(2900);
+    QCOMPARE(fixture.slider(0)->value(), 3000);
+    QCOMPARE(fixture.slider(1)->value(), 3000);
+    QCOMPARE(fixture.field(7)->text(), QStringLiteral("3"));
+    QCOMPARE(fixture.field(8)->text(), QStringLiteral("3.33333333333333e+199"));
     QCOMPARE(fixture.redraws.count(), 2);
 }
 
