@@ -7,7 +7,9 @@
 #include "numbers.h"
 #include "torquesliders.h"
 
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace rules;
 
@@ -46,6 +48,7 @@ private slots:
     void userSliderMovesRaiseTheChange();
     void dragRaisesNothingUntilReleased();
     void meanBeyondSinglePrecisionLiftsTheUpperBound();
+    void pressThatShowedAMessageMovesNoSlider();
     void leavingForAnotherWindowChecksNothing();
 };
 
@@ -303,6 +306,45 @@ void TestRules::meanBeyondSinglePrecisionLiftsTheUpperBound() {
     QCOMPARE(fixture.field(7)->text(), QStringLiteral("3"));
     QCOMPARE(fixture.field(8)->text(), QStringLiteral("3.33333333333333e+199"));
     QCOMPARE(fixture.redraws.count(), 2);
+}
+
+// Pressing the λ1 slider's track while λ2 holds a broken value shows message E from the focus
+// change, before the slider sees the press; the button is released while the box is up, so the
+// slider gets no release. A slider that paged on that press would go on paging by itself after
+// OK. The real box is shown here, and a timer presses OK as the person would.
+void TestRules::pressThatShowedAMessageMovesNoSlider() {
+    FRMCURVE window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const rules::FormControls& form = window.controls();
+    form.PARA1[8]->setFocus();
+    QTRY_VERIFY(form.PARA1[8]->hasFocus());
+    form.PARA1[8]->setText("0");
+
+    int answered = 0;
+    QTimer person;
+    connect(&person, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(QMessageBox::Ok)->click();
+            ++answered;
+        }
+    });
+    person.start(10);
+
+    toolkit::Slider* upper = form.HScroll1[0];
+    QSignalSpy changes(upper, &QScrollBar::valueChanged);
+    const QPoint track(40, upper->height() / 2); // left of the thumb: a page down
+    QTest::mousePress(upper, Qt::LeftButton, {}, track);
+    QCOMPARE(answered, 1);
+    QCOMPARE(form.PARA1[8]->text(), QStringLiteral("0.001"));
+    QCOMPARE(upper->value(), 2000);
+    QCOMPARE(changes.count(), 0);
+    QTest::mouseRelease(upper, Qt::LeftButton, {}, track);
+
+    // Back in the event loop, the slider takes the next press.
+    QTRY_VERIFY(!toolkit::messageClosedDuringThisEvent());
+    QTest::mouseClick(upper, Qt::LeftButton, {}, track);
+    QCOMPARE(upper->value(), 1901);
 }
 
 void TestRules::leavingForAnotherWindowChecksNothing() {

@@ -3,10 +3,16 @@
 #include "apptitle.h"
 
 #include <QMessageBox>
+#include <QTimer>
 
 namespace toolkit {
 
 static MessageAnswerer* answerer = nullptr;
+static bool closedDuringThisEvent = false;
+
+bool messageClosedDuringThisEvent() {
+    return closedDuringThisEvent;
+}
 
 MessageAnswerer::MessageAnswerer() {
     answerer = this;
@@ -34,6 +40,8 @@ void showMessage(QWidget* parent, const QString& text) {
                     parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    closedDuringThisEvent = true;
+    QTimer::singleShot(0, [] { closedDuringThisEvent = false; });
 }
 
 } // namespace toolkit

@@ -11,6 +11,11 @@ namespace toolkit {
 // The caller waits until the user has pressed OK. A carriage return in the text starts a new line.
 void showMessage(QWidget* parent, const QString& text);
 
+// True from the moment a box closes until control is back in the event loop. A mouse press whose
+// focus change showed the box reaches its control only then, its button released while the box
+// was up; a control that acted on it would never see the release.
+bool messageClosedDuringThisEvent();
+
 // The text as the box shows it: a carriage return, alone or before a line feed, breaks the line.
 QString shownText(const QString& text);
 
