@@ -5,6 +5,7 @@
 #                  and fuzzes the number rules for FUZZ_SECONDS
 #   make fuzz      the same set-up, then fuzzes the number rules for FUZZ_LONG_SECONDS
 #   make package   installs what is missing, builds and makes the Debian package
+#   make bench     the same set-up, then the redraw benchmark (not part of make test)
 # Debian packages are installed with apt, through sudo when not run as root.
 
 BUILD_DIR ?= build
@@ -27,7 +28,7 @@ PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build sanitized run test fuzz package clean format
+.PHONY: all deps build sanitized run test fuzz package bench clean format
 
 all: build
 
@@ -68,6 +69,10 @@ fuzz: sanitized
 # The Debian package, quorvane_<version>_<arch>.deb, in the build folder.
 package: build
 	cd $(BUILD_DIR) && cpack
+
+# Speed on this machine, in medians of repeated runs; the table in the README comes from here.
+bench: build
+	$(BUILD_DIR)/bench/bench_redraw
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

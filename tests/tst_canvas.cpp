@@ -1,11 +1,14 @@
 // The canvas: its user scale, its pen, and the persistent image everything is drawn into.
 
 #include "canvas.h"
+#include "pixelpen.h"
+#include "reducedpolyline.h"
 #include "segmentclip.h"
 
 #include <QTest>
 
 #include <limits>
+#include <random>
 
 using toolkit::Canvas;
 using toolkit::CanvasScale;
@@ -24,6 +27,11 @@ private slots:
     void farAwayAndInvalidCoordinates();
     void clipSegment_data();
     void clipSegment();
+    void penPaintsCentresWithinHalfItsWidth_data();
+    void penPaintsCentresWithinHalfItsWidth();
+    void linePiecesPaintTheWholeLine();
+    void reducedPolyline_data();
+    void reducedPolyline();
 };
 
 void TestCanvas::scaleMapsCornersAndCentre_data() {
@@ -165,6 +173,119 @@ void TestCanvas::clipSegment() {
     QCOMPARE(result.has_value(), visible);
     if (visible)
         QCOMPARE(*result, clipped);
+}
+
+namespace {
+
+// The pen's rule worked out exactly, in half units where every pixel centre and grid point has
+// whole coordinates: is pixel (i, j) within half the width of the line between grid points a and b?
+bool withinHalfWidth(int width, QPoint a, QPoint b, int i, int j) {
+    const long long shift = width % 2 == 0 ? 1 : 0; // pixel centres sit half a unit off the grid
+    const long long px = 2 * i + shift, py = 2 * j + shift;
+    const long long ax = 2 * a.x(), ay = 2 * a.y(), dx = 2 * (b.x() - a.x()),
+                    dy = 2 * (b.y() - a.y());
+    const long long r2 = static_cast<long long>(width) * width; // (width / 2)^2 in half units
+    const long long along = (px - ax) * dx + (py - ay) * dy;
+    const long long length2 = dx * dx + dy * dy;
+    if (length2 == 0 || along <= 0)
+        return (px - ax) * (px - ax) + (py - ay) * (py - ay) <= r2;
+    if (along >= length2)
+        return (px - ax - dx) * (px - ax - dx) + (py - ay - dy) * (py - ay - dy) <= r2;
+    const long long across = (px - ax) * dy - (py - ay) * dx;
+    return across * across <= r2 * length2;
+}
+
+QImage strokeImage(int width, const std::vector<std::pair<QPoint, QPoint>>& lines) {
+    QImage image(48, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const toolkit::PixelPen pen(width);
+    const toolkit::PixelTarget target(image);
+    for (const auto& [a, b] : lines)
+        pen.stroke(target, a, b, qRgb(0, 0, 0));
+    return image;
+}
+
+} // namespace
+
+void TestCanvas::penPaintsCentresWithinHalfItsWidth_data() {
+    QTest::addColumn<int>("width");
+    for (int width : {1, 2, 3, 4, 5})
+        QTest::addRow("width %d", width) << width;
+}
+
+// Random lines of every kind, some running off the image, against the rule worked out exactly.
+void TestCanvas::penPaintsCentresWithinHalfItsWidth() {
+    QFETCH(int, width);
+    std::mt19937 random(width);
+    std::uniform_int_distribution<int> coordinate(-6, 52);
+    std::uniform_int_distribution<int> step(-3, 3);
+    for (int n = 0; n < 300; ++n) {
+        const QPoint a(coordinate(random), coordinate(random));
+        const QPoint b = n % 2 == 0 ? QPoint(coordinate(random), coordinate(random))
+                                    : a + QPoint(step(random), step(random));
+        const QImage image = strokeImage(width, {{a, b}});
+        for (int j = 0; j < image.height(); ++j)
+            for (int i = 0; i < image.width(); ++i)
+                if ((image.pixel(i, j) == qRgb(0, 0, 0)) != withinHalfWidth(width, a, b, i, j))
+                    QFAIL(qPrintable(QStringLiteral("(%1, %2) to (%3, %4), pixel (%5, %6)")
+                                         .arg(a.x())
+                                         .arg(a.y())
+                                         .arg(b.x())
+                                         .arg(b.y())
+                                         .arg(i)
+                                         .arg(j)));
+    }
+    // A dot of an even width is the square of pixels around its corner.
+    const QImage dot = strokeImage(2, {{QPoint(10, 10), QPoint(10, 10)}});
+    int painted = 0;
+    for (int j = 0; j < dot.height(); ++j)
+        for (int i = 0; i < dot.width(); ++i)
+            painted += dot.pixel(i, j) == qRgb(0, 0, 0);
+    QCOMPARE(painted, 4);
+    QCOMPARE(dot.pixel(9, 9), qRgb(0, 0, 0));
+    QCOMPARE(dot.pixel(10, 10), qRgb(0, 0, 0));
+}
+
+// What lets a polyline be drawn from fewer points: a straight line cut anywhere at grid points,
+// and its pieces drawn one by one, paints the pixels of the whole line.
+void TestCanvas::linePiecesPaintTheWholeLine() {
+    const QPoint a(3, 5);
+    for (const QPoint direction : {QPoint(1, 0), QPoint(0, 1), QPoint(1, 1), QPoint(2, 1),
+                                   QPoint(1, -3), QPoint(5, 2), QPoint(-4, 7)})
+        for (int width : {1, 2, 3, 4}) {
+            const QPoint b = a + 5 * direction;
+            std::vector<std::pair<QPoint, QPoint>> pieces;
+            for (int k = 0; k < 5; ++k)
+                pieces.push_back({a + k * direction, a + (k + 1) * direction});
+            QCOMPARE(strokeImage(width, pieces), strokeImage(width, {{a, b}}));
+        }
+}
+
+void TestCanvas::reducedPolyline_data() {
+    QTest::addColumn<QList<QPoint>>("points");
+    QTest::addColumn<QList<QPoint>>("reduced");
+    QTest::newRow("repeated points")
+        << QList<QPoint>{{0, 0}, {0, 0}, {1, 1}, {1, 1}, {1, 1}, {2, 3}}
+        << QList<QPoint>{{0, 0}, {1, 1}, {2, 3}};
+    QTest::newRow("straight on") << QList<QPoint>{{0, 0}, {1, 2}, {2, 4}, {3, 6}, {3, 7}}
+                                 << QList<QPoint>{{0, 0}, {3, 6}, {3, 7}};
+    QTest::newRow("straight down in steps")
+        << QList<QPoint>{{5, 0}, {5, 1}, {5, 1}, {5, 2}, {5, 3}} << QList<QPoint>{{5, 0}, {5, 3}};
+    QTest::newRow("turning back is kept")
+        << QList<QPoint>{{0, 0}, {4, 0}, {2, 0}} << QList<QPoint>{{0, 0}, {4, 0}, {2, 0}};
+    QTest::newRow("a bend is kept")
+        << QList<QPoint>{{0, 0}, {1, 0}, {2, 1}} << QList<QPoint>{{0, 0}, {1, 0}, {2, 1}};
+    QTest::newRow("one point") << QList<QPoint>{{7, 7}, {7, 7}} << QList<QPoint>{{7, 7}};
+}
+
+void TestCanvas::reducedPolyline() {
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QList<QPoint>, reduced);
+    toolkit::ReducedPolyline polyline;
+    for (const QPoint p : points)
+        polyline.add(p);
+    const std::span<const QPoint> kept = polyline.points();
+    QCOMPARE(QList<QPoint>(kept.begin(), kept.end()), reduced);
 }
 
 QTEST_MAIN(TestCanvas)

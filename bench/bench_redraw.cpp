@@ -1,0 +1,215 @@
+// How long the chart redraw takes: one BTN_REDRAW_Click on the chart's canvas for a range of stage
+// counts, and the whole chain of redraws that one user action sets off in the real window.
+//
+// BM_Redraw/<N>/<device pixel ratio>/<ONLYLINEARY>: one redraw with the other fields at their
+// initial texts; BM_RedrawQ/32767/<q>/<ONLYLINEARY>: the largest N for ratios q that are hard in
+// different ways; BM_Chain/<action>: everything one user action sets off in the real window;
+// BM_PlainLines/<N> and BM_KlossOnly/<N>: what the redraw is measured against.
+//
+// Every case runs in repetitions and reports their median; `--benchmark_format=json` gives every
+// repetition and the aggregates as usual.
+
+#include "chartfixture.h"
+#include "frmcurve.h"
+#include "redraw.h"
+#include "vectorstate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void configure(benchmark::internal::Benchmark* case_) {
+    case_->Unit(benchmark::kMillisecond);
+}
+
+void redraw(benchmark::State& state, const QString& N, qreal ratio, bool onlyLinear,
+            const QString& q) {
+    ChartFixture chart(ratio);
+    chart.setText(chart::param::stages, N);
+    if (!q.isEmpty())
+        chart.setText(chart::param::ratio, q);
+    chart.form.ONLYLINEARY->setChecked(onlyLinear);
+    for (auto _ : state) {
+        chart::BTN_REDRAW_Click(chart.form);
+        benchmark::DoNotOptimize(chart.image().constBits());
+    }
+}
+
+// What the redraw is measured against: the stage curves alone drawn the plain way, one
+// QPainter::drawLine per segment with a 2-pixel round pen into an image of the canvas's size, and
+// the Kloss samples alone evaluated with nothing drawn.
+void plainLines(benchmark::State& state, int N) {
+    const QSize size(849, 537);
+    QImage image(size, QImage::Format_RGB32);
+    const double xf = size.width() / 1200.0, yf = size.height() / 1200.0;
+    QPen pen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setCosmetic(true);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        toolkit::clearWideVectorState(); // as fair to this loop as the redraw is to its own
+        QPainter painter(&image);
+        painter.setPen(pen);
+        for (int k = 1; k <= N; ++k) {
+            const double sk = std::pow(1.6, k) * 0.1;
+            QPointF from(100 * xf, 100 * yf);
+            for (int j = 1; j <= 1000; ++j) {
+                const double s = j / 1000.0;
+                const QPointF to((100 + 300 * (4 / (s / sk + sk / s))) * xf, (1000 * s + 100) * yf);
+                painter.drawLine(from, to);
+                from = to;
+            }
+        }
+    }
+}
+
+void klossOnly(benchmark::State& state, int N) {
+    toolkit::clearWideVectorState();
+    for (auto _ : state) {
+        double sum = 0;
+        for (int k = 1; k <= N; ++k) {
+            const double sk = std::pow(1.6, k) * 0.1;
+            for (int j = 1; j <= 1000; ++j) {
+                const double s = j / 1000.0;
+                sum += 4 / (s / sk + sk / s);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// A fresh window for each action, shown and active, so that every run starts from the initial
+// texts and slider positions; only the action itself is timed.
+template <typename Action> void chain(benchmark::State& state, Action action) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<FRMCURVE>();
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            state.SkipWithError("the window did not become active");
+        state.ResumeTiming();
+        action(*window);
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+void lambda2Tab(FRMCURVE& window) {
+    toolkit::TextField* lambda2 = window.controls().PARA1[chart::param::lambda2];
+    lambda2->setFocus();
+    lambda2->selectAll();
+    QTest::keyClicks(lambda2, QStringLiteral("0.4"));
+    QTest::keyClick(lambda2, Qt::Key_Tab);
+}
+
+void slider1700(FRMCURVE& window) {
+    window.controls().HScroll1[0]->setValue(1700);
+}
+
+void registerRedraws() {
+    const char* counts[] = {"6", "60", "600", "6000", "32767"};
+    for (const char* N : counts)
+        for (const int ratio : {1, 2})
+            for (const bool onlyLinear : {false, true}) {
+                const std::string name = std::string("BM_Redraw/") + N + "/" +
+                                         std::to_string(ratio) + "/" + (onlyLinear ? "1" : "0");
+                configure(benchmark::RegisterBenchmark(name.c_str(), redraw, QString::fromLatin1(N),
+                                                       qreal(ratio), onlyLinear, QString()));
+            }
+    // The hardest families for the largest N: stages that shrink towards T = 0, stages that
+    // hardly move apart and all stay visible, and stages that run off towards standstill.
+    const char* ratios[] = {"0.5", "0.999", "1.0001", "1.6", "3"};
+    for (const char* q : ratios)
+        for (const bool onlyLinear : {false, true}) {
+            const std::string name =
+                std::string("BM_RedrawQ/32767/") + q + "/" + (onlyLinear ? "1" : "0");
+            configure(benchmark::RegisterBenchmark(name.c_str(), redraw, QStringLiteral("32767"),
+                                                   qreal(1), onlyLinear, QString::fromLatin1(q)));
+        }
+    for (const int N : {6, 60}) {
+        const std::string n = std::to_string(N);
+        configure(benchmark::RegisterBenchmark(("BM_PlainLines/" + n).c_str(), plainLines, N));
+    }
+    for (const int N : {6, 32767}) {
+        const std::string n = std::to_string(N);
+        configure(benchmark::RegisterBenchmark(("BM_KlossOnly/" + n).c_str(), klossOnly, N));
+    }
+    configure(benchmark::RegisterBenchmark("BM_Chain/lambda2_tab", chain<void (*)(FRMCURVE&)>,
+                                           &lambda2Tab));
+    configure(benchmark::RegisterBenchmark("BM_Chain/slider_1700", chain<void (*)(FRMCURVE&)>,
+                                           &slider1700));
+}
+
+// The console shows only the medians; other formats get everything.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        std::vector<Run> medians;
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians.push_back(run);
+        if (!medians.empty())
+            ConsoleReporter::ReportRuns(medians);
+    }
+};
+
+bool given(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
+            return true;
+    return false;
+}
+
+bool consoleFormat(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 &&
+            std::strcmp(argv[i] + 19, "console") != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("QT_QPA_FONTDIR"))
+        setenv("QT_QPA_FONTDIR", "/usr/share/fonts", 1);
+    QApplication app(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+
+    // Nine repetitions of at least 0.1 s each unless told otherwise; given here rather than to
+    // each case, so that the cases keep their plain names.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=9";
+    char minTime[] = "--benchmark_min_time=0.1";
+    if (!given(argc, argv, "--benchmark_repetitions"))
+        args.push_back(repetitions);
+    if (!given(argc, argv, "--benchmark_min_time"))
+        args.push_back(minTime);
+    int count = static_cast<int>(args.size());
+
+    const bool console = consoleFormat(argc, argv); // before Initialize takes the flags out
+
+    registerRedraws();
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    if (console) {
+        MedianReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,154 @@
+// The redraw paints the very pixels of the chart drawn the plain way, one line per segment of
+// every stage, for the kinds of chart the faster drawing treats differently: stages that leave
+// the canvas, stages that nearly coincide, stages that shrink into the T = 0 column, and a dense
+// screen.
+
+#include "chartfixture.h"
+
+#include "chartcolours.h"
+#include "chartmath.h"
+#include "fieldtext.h"
+#include "plotpoint.h"
+#include "redraw.h"
+
+#include <QPainter>
+#include <QTest>
+
+using namespace chart;
+
+namespace {
+
+using Texts = QList<QPair<int, QString>>;
+
+// The redraw as it reads on paper: every line from the pen position to the next point.
+void plainRedraw(const ChartControls& form) {
+    const auto& PARA1 = form.PARA1;
+    toolkit::Canvas& CURVE = *form.CURVE;
+    const std::optional<double> lambda = strictNumberOf(*PARA1[param::lambda]);
+    const std::optional<double> Sm = strictNumberOf(*PARA1[param::criticalSlip]);
+    const int N = stageCount(leadingNumberOf(*PARA1[param::stages]));
+    const std::optional<double> q = strictNumberOf(*PARA1[param::ratio]);
+
+    CURVE.clear();
+    CURVE.setPenWidth(2);
+    CURVE.line(plotPoint(50, 1100), plotPoint(1150, 1100), colour::black);
+    CURVE.line(plotPoint(100, 50), plotPoint(100, 1150), colour::black);
+    CURVE.setPenWidth(1);
+    for (int i = 1; i <= 3; ++i)
+        CURVE.line(plotPoint(100 + 300 * i, 1100), plotPoint(100 + 300 * i, 100), colour::darkGrey);
+    for (int i = 0; i <= 4; ++i)
+        CURVE.line(plotPoint(100, 100 + 200 * i), plotPoint(1100, 100 + 200 * i), colour::darkGrey);
+    CURVE.setPenPosition(plotPoint(100, 100));
+    CURVE.setPenWidth(2);
+    for (int k = 1; lambda && Sm && q && k <= N; ++k) {
+        const double sk = std::pow(*q, k) * *Sm;
+        if (!std::isfinite(sk) || sk == 0)
+            continue;
+        for (int j = 1; j <= 1000; ++j) {
+            const double s = j / 1000.0;
+            if (form.ONLYLINEARY->isChecked() && s > sk)
+                break;
+            const double T = 2 * *lambda / (s / sk + sk / s);
+            CURVE.lineTo(plotPoint(100 + 300 * T, 1000 * s + 100), colour::black);
+        }
+        CURVE.setPenPosition(plotPoint(100, 100));
+    }
+    for (int field : {param::prestage1, param::prestage2})
+        CURVE.line(plotPoint(100, 100), plotPoint(100 + 300 * leadingNumberOf(*PARA1[field]), 1100),
+                   colour::black);
+    const std::pair<int, QColor> markers[] = {{param::lambdaAv, colour::darkRed},
+                                              {param::lambda1, colour::darkGreen},
+                                              {param::lambda2, colour::darkBlue}};
+    for (const auto& [field, markerColour] : markers)
+        if (const std::optional<double> v = strictNumberOf(*PARA1[field]))
+            CURVE.line(plotPoint(100 + 300 * *v, 50), plotPoint(100 + 300 * *v, 1100),
+                       markerColour);
+}
+
+struct Difference {
+    int differing = 0;
+    int painted = 0; // pixels that either image paints
+    int farAway = 0; // differing pixels with no pixel of their colour next to them in the other
+};
+
+bool colourWithinOnePixel(const QImage& image, int x, int y, QRgb colour) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint p(x + dx, y + dy);
+            if (image.rect().contains(p) && image.pixel(p) == colour)
+                return true;
+        }
+    return false;
+}
+
+Difference compare(const QImage& a, const QImage& b, QRgb background) {
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb pa = a.pixel(x, y);
+            const QRgb pb = b.pixel(x, y);
+            d.painted += pa != background || pb != background;
+            if (pa == pb)
+                continue;
+            ++d.differing;
+            d.farAway += !colourWithinOnePixel(b, x, y, pa) || !colourWithinOnePixel(a, x, y, pb);
+        }
+    return d;
+}
+
+} // namespace
+
+class TestRedrawPicture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void samePixelsAsOneLinePerSegment_data();
+    void samePixelsAsOneLinePerSegment();
+};
+
+void TestRedrawPicture::samePixelsAsOneLinePerSegment_data() {
+    QTest::addColumn<Texts>("texts");
+    QTest::addColumn<bool>("onlyLinear");
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("initial texts") << Texts{} << false << qreal(1);
+    QTest::newRow("only the linear part") << Texts{} << true << qreal(1);
+    QTest::newRow("N = 60, stages in the T = 0 column")
+        << Texts{{param::stages, "60"}} << false << qreal(1);
+    QTest::newRow("q below 1") << Texts{{param::stages, "40"}, {param::ratio, "0.8"}} << false
+                               << qreal(1);
+    QTest::newRow("q below 1, only the linear part")
+        << Texts{{param::stages, "40"}, {param::ratio, "0.8"}} << true << qreal(1);
+    QTest::newRow("curves off the canvas") << Texts{{param::lambda, "5"}} << false << qreal(1);
+    QTest::newRow("negative q, curves off to the left")
+        << Texts{{param::ratio, "-1.6"}} << false << qreal(1);
+    QTest::newRow("nearly coinciding stages")
+        << Texts{{param::stages, "400"}, {param::ratio, "1.001"}} << false << qreal(1);
+    QTest::newRow("device pixel ratio 2") << Texts{} << false << qreal(2);
+    QTest::newRow("device pixel ratio 2, N = 60, only the linear part")
+        << Texts{{param::stages, "60"}} << true << qreal(2);
+}
+
+void TestRedrawPicture::samePixelsAsOneLinePerSegment() {
+    QFETCH(Texts, texts);
+    QFETCH(bool, onlyLinear);
+    QFETCH(qreal, ratio);
+    ChartFixture chart(ratio);
+    for (const auto& [field, text] : texts)
+        chart.setText(field, text);
+    chart.form.ONLYLINEARY->setChecked(onlyLinear);
+
+    BTN_REDRAW_Click(chart.form);
+    const QImage fast = chart.image();
+    plainRedraw(chart.form);
+    const QImage plain = chart.image();
+
+    const Difference d =
+        compare(fast, plain, chart.form.CURVE->palette().color(QPalette::Base).rgb());
+    qInfo("%d of %d painted pixels differ, %d of them more than a pixel away", d.differing,
+          d.painted, d.farAway);
+    QVERIFY(d.painted > 0);
+    QCOMPARE(d.differing, 0);
+}
+
+QTEST_MAIN(TestRedrawPicture)
+#include "tst_redrawpicture.moc"

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+
+#include <span>
+#include <vector>
+
+namespace toolkit {
+
+// The pixels of an RGB32 image, written directly.
+struct PixelTarget {
+    explicit PixelTarget(QImage& image);
+
+    QRgb* bits;
+    qsizetype stride; // in pixels
+    int width;
+    int height;
+};
+
+// A round pen a whole number of device pixels wide, drawing without antialiasing: a pixel is
+// painted when its centre lies within half the width of the line.
+//
+// The ends of every line are first moved to the nearest point of the pen's grid: pixel corners
+// for an even width, pixel centres for an odd one. Between grid points no pixel centre ever lies
+// exactly half the width away from a line, so whether a pixel is painted never hangs on rounding,
+// and a straight line drawn in pieces paints exactly the pixels of the whole line. That is what
+// lets a polyline be drawn from fewer points than it was given with the very same pixels.
+class PixelPen {
+public:
+    explicit PixelPen(int widthPixels);
+
+    int width() const { return width_; }
+
+    // The grid point nearest to a device coordinate, which must lie well within int range:
+    // the nearest corner for an even width, the centre of the pixel it is in for an odd one.
+    int snap(double device) const { return floorToInt(device + centre_); }
+    QPoint snap(QPointF device) const { return {snap(device.x()), snap(device.y())}; }
+
+    // Paints every pixel whose centre lies within half the width of the line between two grid
+    // points (a dot for a line of no length); what falls outside the image is left out.
+    void stroke(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const;
+    // The same pixels as stroke() of every line between consecutive points: the dot at every
+    // point, and the band between two points where they are more than one step apart (a line of
+    // one step, straight or diagonal, is covered by the dots at its ends alone).
+    void strokePolyline(const PixelTarget& target, std::span<const QPoint> points,
+                        QRgb colour) const;
+
+    // std::floor can be a library call; this one stays in the loop.
+    static int floorToInt(double v) {
+        const int i = static_cast<int>(v);
+        return i - (v < i);
+    }
+
+private:
+    void dot(const PixelTarget& target, QPoint at, QRgb colour) const;
+    void band(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const;
+
+    struct Span {
+        int first; // columns from the dot's grid point; first > last when the row is missed
+        int last;
+    };
+
+    int width_;
+    double r_; // half the width
+    // A pixel's centre, in grid units, is its index plus this.
+    double centre_;
+    // The dot the pen leaves at a grid point, row by row from top_ rows below it (top_ is
+    // negative: above it) down, worked out exactly once.
+    int top_ = 0;
+    std::vector<Span> dot_;
+    // The pixels whose centres lie within half the width of a grid line, on either side of it.
+    int nearFirst_;
+    int nearLast_;
+};
+
+} // namespace toolkit
