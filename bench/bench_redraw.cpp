@@ -125,9 +125,10 @@ void registerRedraws() {
                 configure(benchmark::RegisterBenchmark(name.c_str(), redraw, QString::fromLatin1(N),
                                                        qreal(ratio), onlyLinear, QString()));
             }
-    // The hardest families for the largest N: stages that shrink towards T = 0, stages that
-    // hardly move apart and all stay visible, and stages that run off towards standstill.
-    const char* ratios[] = {"0.5", "0.999", "1.0001", "1.6", "3"};
+    // The hardest families for the largest N: stages that shrink towards T = 0, stages that all
+    // coincide (q = 1), stages that hardly move apart and all stay visible, and stages that run
+    // off towards standstill.
+    const char* ratios[] = {"0.5", "0.999", "1", "1.0001", "1.6", "3"};
     for (const char* q : ratios)
         for (const bool onlyLinear : {false, true}) {
             const std::string name =
