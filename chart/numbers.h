@@ -3,7 +3,9 @@
 // How field texts become numbers and numbers become field texts. Pure functions of their
 // arguments: no locale, no state, "." is always the decimal point.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,5 +37,15 @@ std::optional<std::string> doubleText(double value);
 // The value rounded to single precision, then written with at most 7 significant digits:
 // 1701 / 1000 gives "1.701". A value beyond the largest single (FLT_MAX) has no text.
 std::optional<std::string> singleText(double value);
+
+// The value rounded to single precision, kept as a double; a value beyond single range becomes an
+// infinity of its sign.
+inline double singlePrecision(double value) {
+    // A select rather than a branch, so that the loops over the samples stay vector code.
+    const double inRange = std::abs(value) > std::numeric_limits<float>::max()
+                               ? std::copysign(std::numeric_limits<double>::infinity(), value)
+                               : value;
+    return static_cast<float>(inRange);
+}
 
 } // namespace chart

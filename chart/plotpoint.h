@@ -1,22 +1,13 @@
 #pragma once
 
-#include <QPointF>
+#include "numbers.h"
 
-#include <cmath>
-#include <limits>
+#include <QPointF>
 
 namespace chart {
 
-// Coordinates reach the canvas in single precision. A value beyond single range becomes an
-// infinity of its sign, which the canvas does not draw.
-inline double singlePrecision(double value) {
-    // A select rather than a branch, so that the loops over the samples stay vector code.
-    const double inRange = std::abs(value) > std::numeric_limits<float>::max()
-                               ? std::copysign(std::numeric_limits<double>::infinity(), value)
-                               : value;
-    return static_cast<float>(inRange);
-}
-
+// Coordinates reach the canvas in single precision; one beyond single range is an infinity,
+// which the canvas does not draw.
 inline QPointF plotPoint(double x, double y) {
     return {singlePrecision(x), singlePrecision(y)};
 }

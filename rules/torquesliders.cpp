@@ -5,9 +5,6 @@
 #include "numbers.h"
 #include "redraw.h"
 
-#include <cmath>
-#include <limits>
-
 namespace rules {
 
 using chart::param::lambda1;
@@ -36,10 +33,7 @@ struct Nesting {
 std::optional<float> singleOf(std::optional<double> value) {
     if (!value)
         return std::nullopt;
-    if (!(std::abs(*value) <= std::numeric_limits<float>::max()))
-        return *value > 0 ? std::numeric_limits<float>::infinity()
-                          : -std::numeric_limits<float>::infinity();
-    return static_cast<float>(*value);
+    return static_cast<float>(chart::singlePrecision(*value));
 }
 
 float sliderValue(const toolkit::Slider& slider) {
