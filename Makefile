@@ -17,14 +17,16 @@ FUZZ_LONG_SECONDS ?= 600
 # The compiler and build tools, Qt 6 with its offscreen and X11 platforms, the CJK fonts the
 # Chinese interface is drawn in (Sans for the controls, Serif for the Song-style title), and what
 # the tests use to look at the program from outside: a print server with a PDF printer and
-# poppler to read its pages (the print test starts its own server and stops it again), and the
-# desktop-entry checker for the Debian package; Clang with its sanitizer and libFuzzer runtimes
+# poppler to read its pages (the print test starts its own server and stops it again), the
+# desktop-entry checker for the Debian package, and an X server with a window manager for the
+# window's tests on the X11 platform (each such test starts and stops its own); Clang with its sanitizer and libFuzzer runtimes
 # for the sanitized build and the fuzzer.
 PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev \
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev \
     fonts-noto-cjk \
     libbenchmark-dev \
-    python3 cups printer-driver-cups-pdf poppler-utils desktop-file-utils
+    python3 cups printer-driver-cups-pdf poppler-utils desktop-file-utils \
+    xvfb openbox x11-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -10,6 +10,7 @@
 #include "windowprinter.h"
 
 #include <QLabel>
+#include <QShowEvent>
 #include <QPushButton>
 
 using chart::param::count;
@@ -181,6 +182,13 @@ void FRMCURVE::bindEvents() {
     for (int i = 0; i < 2; ++i)
         connect(form_.HScroll1[i], &QScrollBar::valueChanged, this,
                 [this, i] { rules::HScroll1_Change(form_, i); });
+}
+
+// Without a window manager nothing else gives a new window the keyboard.
+void FRMCURVE::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        activateWindow();
 }
 
 void FRMCURVE::Form_Load() {

@@ -35,6 +35,9 @@ public:
 
     const rules::FormControls& controls() const { return form_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void createControls();
     void placeControls();

@@ -480,7 +480,9 @@ public:
             log_.push_back(QStringLiteral("%1: %2").arg(i).arg(action));
             if (log_.size() > 25)
                 log_.pop_front();
-            QCoreApplication::processEvents();
+            // The person waits until the window has the keyboard again, after a box as well.
+            if (!QTest::qWaitFor([this] { return fixture_.window->isActiveWindow(); }))
+                return report(i, QStringLiteral("the window is not active again"));
             if (const QString fault = check(); !fault.isEmpty())
                 return report(i, fault);
         }
@@ -673,6 +675,7 @@ private:
             return observer_.faults.join("; ");
         if (!fixture_.window->isVisible())
             return QStringLiteral("the window is gone");
+
         for (int i = 0; i < 2; ++i) {
             const int position = fixture_.slider(i)->value();
             if (position < 1 || position > 3000)

@@ -3,13 +3,13 @@
 
 #include "windowfixture.h"
 
+#include "chartcolours.h"
 #include "messages.h"
 #include "numbers.h"
 #include "torquesliders.h"
 
-#include <QMessageBox>
+#include <QAbstractButton>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace rules;
 
@@ -48,8 +48,13 @@ private slots:
     void userSliderMovesRaiseTheChange();
     void dragRaisesNothingUntilReleased();
     void meanBeyondSinglePrecisionLiftsTheUpperBound();
-    void pressThatShowedAMessageMovesNoSlider();
+    void pressThatShowedAMessageDoesNothing_data();
+    void pressThatShowedAMessageDoesNothing();
     void leavingForAnotherWindowChecksNothing();
+    void typingAfterTheBoxGoesIntoTheFieldNamed_data();
+    void typingAfterTheBoxGoesIntoTheFieldNamed();
+    void coincidingMarkersShowTheLastDrawn_data();
+    void coincidingMarkersShowTheLastDrawn();
 };
 
 void TestRules::userActions_data() {
@@ -67,6 +72,7 @@ void TestRules::userActions_data() {
     using namespace chart::param;
     const QList<Preset> none;
     const QString& A = message::notPositive;
+    const QString& B = message::negative;
     const QString& C = message::notWithinOverload;
     const QString& D = message::notWithinUpperBound;
     const QString& E = message::notWithinLowerBound;
@@ -141,6 +147,51 @@ void TestRules::userActions_data() {
         << withTexts({{lambdaAv, "0"}, {lambda2, "0.001"}}) << 2000 << 500 << QStringList{E, E}
         << "PARA1_8" << 0;
 
+    QTest::newRow("Sm and λpr1 broken, λpr2 left: the nested check reports λpr1")
+        << QList<Preset>{{criticalSlip, "-1"}, {prestage1, "-1"}} << Action::Tab << prestage2
+        << "0.9" << withTexts({{prestage1, "0"}}) << 2000 << 500 << QStringList{A, B} << "PARA1_4"
+        << 1;
+    QTest::newRow("λ and Sm broken: λ is checked first")
+        << QList<Preset>{{lambda, "0"}} << Action::Tab << criticalSlip << "-1"
+        << withTexts({{lambda, "1.0"}}) << 2000 << 500 << QStringList{A, A} << "PARA1_1" << 1;
+    QTest::newRow("λpr1 and λpr2 broken: λpr1 is checked first")
+        << QList<Preset>{{prestage1, "-1"}} << Action::Tab << prestage2 << "-1"
+        << withTexts({{prestage1, "0"}, {prestage2, "0"}}) << 2000 << 500 << QStringList{B, B}
+        << "PARA1_5" << 1;
+
+    // Every reset text. Shift+Tab from a field after the first lands in the field before it,
+    // whose own check then runs once the reset gives the focus back, finds every rule kept and
+    // redraws.
+    QTest::newRow("λ 0: reset to 1.0")
+        << none << Action::Backtab << lambda << "0" << withTexts({{lambda, "1.0"}}) << 2000 << 500
+        << QStringList{A} << "PARA1_0" << 0;
+    QTest::newRow("Sm 0: reset to 0.1")
+        << none << Action::Backtab << criticalSlip << "0" << initialTexts << 2000 << 500
+        << QStringList{A} << "PARA1_1" << 1;
+    QTest::newRow("N 0: reset to 1")
+        << none << Action::Backtab << stages << "0" << withTexts({{stages, "1"}}) << 2000 << 500
+        << QStringList{A} << "PARA1_2" << 1;
+    QTest::newRow("q 0: reset to 1.0")
+        << none << Action::Backtab << ratio << "0" << withTexts({{ratio, "1.0"}}) << 2000 << 500
+        << QStringList{A} << "PARA1_3" << 1;
+    QTest::newRow("λpr1 -1: reset to 0")
+        << none << Action::Backtab << prestage1 << "-1" << withTexts({{prestage1, "0"}}) << 2000
+        << 500 << QStringList{B} << "PARA1_4" << 0;
+    QTest::newRow("λpr2 -1: reset to 0")
+        << none << Action::Backtab << prestage2 << "-1" << withTexts({{prestage2, "0"}}) << 2000
+        << 500 << QStringList{B} << "PARA1_5" << 1;
+    QTest::newRow("λav -1: reset to 1")
+        << none << Action::Backtab << lambdaAv << "-1" << initialTexts << 2000 << 500
+        << QStringList{C} << "PARA1_6" << 1;
+
+    // λ1's upper bound is 3 itself.
+    QTest::newRow("λ1 3 holds") << none << Action::Tab << lambda1 << "3"
+                                << withTexts({{lambda1, "3.003003003003"}, {lambda2, "0.333"}})
+                                << 3000 << 333 << QStringList() << "PARA1_8" << 3;
+    QTest::newRow("λ1 3.0001 breaks it")
+        << none << Action::Backtab << lambda1 << "3.0001" << withTexts({{lambda1, "1"}}) << 2000
+        << 500 << QStringList{D} << "PARA1_7" << 0;
+
     // Bounds the sliders cannot show.
     QTest::newRow("λav 0.0001, λ2 0.00005: positions held at 1")
         << QList<Preset>{{lambdaAv, "0.0001"}} << Action::Tab << lambda2 << "0.00005"
@@ -196,8 +247,12 @@ void TestRules::userActions() {
     QCOMPARE(fixture.messages.texts(), messages);
     for (const QString& title : fixture.messages.titles())
         QCOMPARE(title, QStringLiteral("Quorvane"));
-    QCOMPARE(fixture.focusName(), focus);
     QCOMPARE(fixture.redraws.count(), redraws);
+    // Once the last box has closed the window has the keyboard again, at the control named.
+    QTRY_VERIFY(fixture.window->isActiveWindow());
+    QTRY_COMPARE(fixture.focusName(), focus);
+    QCOMPARE(fixture.redraws.count(), redraws);
+    QCOMPARE(fixture.texts(), texts);
 }
 
 void TestRules::badTextsEndInAMessageOrAreTaken_data() {
@@ -308,43 +363,50 @@ void TestRules::meanBeyondSinglePrecisionLiftsTheUpperBound() {
     QCOMPARE(fixture.redraws.count(), 2);
 }
 
-// Pressing the λ1 slider's track while λ2 holds a broken value shows message E from the focus
-// change, before the slider sees the press; the button is released while the box is up, so the
-// slider gets no release. A slider that paged on that press would go on paging by itself after
-// OK. The real box is shown here, and a timer presses OK as the person would.
-void TestRules::pressThatShowedAMessageMovesNoSlider() {
-    FRMCURVE window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    const rules::FormControls& form = window.controls();
-    form.PARA1[8]->setFocus();
-    QTRY_VERIFY(form.PARA1[8]->hasFocus());
-    form.PARA1[8]->setText("0");
+// A press on a control while λ2 holds a broken value shows message E from the focus change,
+// before the control sees the press; the person releases the mouse button while the box is up, so
+// the control would never see a release. After OK nothing stays pressed, nothing of that press is
+// carried out (the check gave the focus back to the field), and the next press works as usual.
+void TestRules::pressThatShowedAMessageDoesNothing_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QPoint>("at"); // from the control's top-left corner
+    QTest::newRow("redraw button") << "BTN_REDRAW" << QPoint(10, 10);
+    QTest::newRow("print button") << "BTN_PRINT" << QPoint(10, 10);
+    QTest::newRow("check box") << "ONLYLINEARY" << QPoint(8, 8);
+    QTest::newRow("λ1 slider's track, left of the thumb") << "HScroll1_0" << QPoint(40, 8);
+}
 
-    int answered = 0;
-    QTimer person;
-    connect(&person, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->button(QMessageBox::Ok)->click();
-            ++answered;
-        }
-    });
-    person.start(10);
+void TestRules::pressThatShowedAMessageDoesNothing() {
+    QFETCH(QString, control);
+    QFETCH(QPoint, at);
 
-    toolkit::Slider* upper = form.HScroll1[0];
-    QSignalSpy changes(upper, &QScrollBar::valueChanged);
-    const QPoint track(40, upper->height() / 2); // left of the thumb: a page down
-    QTest::mousePress(upper, Qt::LeftButton, {}, track);
-    QCOMPARE(answered, 1);
-    QCOMPARE(form.PARA1[8]->text(), QStringLiteral("0.001"));
-    QCOMPARE(upper->value(), 2000);
-    QCOMPARE(changes.count(), 0);
-    QTest::mouseRelease(upper, Qt::LeftButton, {}, track);
+    WindowFixture fixture;
+    auto* pressed = fixture.window->findChild<QWidget*>(control);
+    QVERIFY(pressed);
+    auto* button = qobject_cast<QAbstractButton*>(pressed);
+    auto* slider = qobject_cast<QAbstractSlider*>(pressed);
+    const auto isDown = [&] { return button ? button->isDown() : slider->isSliderDown(); };
+    QSignalSpy carriedOut(pressed, button ? SIGNAL(clicked()) : SIGNAL(actionTriggered(int)));
+    fixture.typeInto(8, "0");
+    fixture.startCounting();
 
-    // Back in the event loop, the slider takes the next press.
-    QTRY_VERIFY(!toolkit::messageClosedDuringThisEvent());
-    QTest::mouseClick(upper, Qt::LeftButton, {}, track);
-    QCOMPARE(upper->value(), 1901);
+    QTest::mousePress(pressed, Qt::LeftButton, {}, at);
+    QCOMPARE(fixture.messages.texts(), QStringList{message::notWithinLowerBound});
+    QCOMPARE(fixture.field(8)->text(), QStringLiteral("0.001"));
+    QVERIFY(!isDown());
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, at);
+    QTRY_VERIFY(fixture.window->isActiveWindow());
+    QTRY_COMPARE(fixture.focusName(), QStringLiteral("PARA1_8"));
+    QVERIFY(!isDown());
+    QCOMPARE(carriedOut.count(), 0);
+    QCOMPARE(fixture.redraws.count(), 0);
+    QCOMPARE(fixture.slider(0)->value(), 2000);
+
+    // λ2's text now keeps its rule: the next press leaves the field and is carried out once.
+    QTest::mouseClick(pressed, Qt::LeftButton, {}, at);
+    QCOMPARE(carriedOut.count(), 1);
+    QVERIFY(!isDown());
+    QVERIFY(fixture.messages.texts().size() == 1);
 }
 
 void TestRules::leavingForAnotherWindowChecksNothing() {
@@ -362,6 +424,79 @@ void TestRules::leavingForAnotherWindowChecksNothing() {
     QTRY_VERIFY(fixture.field(8)->hasFocus());
     fixture.pressKey(Qt::Key_Tab);
     QCOMPARE(fixture.messages.texts(), QStringList{message::notWithinLowerBound});
+}
+
+void TestRules::typingAfterTheBoxGoesIntoTheFieldNamed_data() {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<Preset>>("presets");
+    QTest::addColumn<int>("named");
+
+    using namespace chart::param;
+    QTest::newRow("λ2 0: λ2") << lambda2 << "0" << QList<Preset>() << lambda2;
+    QTest::newRow("λ1 3.5: λ1") << lambda1 << "3.5" << QList<Preset>() << lambda1;
+    QTest::newRow("Sm broken, λpr2 left: Sm")
+        << prestage2 << "0.9" << QList<Preset>{{criticalSlip, "-1"}} << criticalSlip;
+    QTest::newRow("two boxes, λpr1 named last")
+        << prestage2 << "0.9" << QList<Preset>{{criticalSlip, "-1"}, {prestage1, "-1"}}
+        << prestage1;
+}
+
+// The keys go to the window through the platform, to whatever has the keyboard there.
+void TestRules::typingAfterTheBoxGoesIntoTheFieldNamed() {
+    QFETCH(int, left);
+    QFETCH(QString, text);
+    QFETCH(QList<Preset>, presets);
+    QFETCH(int, named);
+
+    WindowFixture fixture;
+    fixture.typeInto(left, text);
+    for (const Preset& preset : presets)
+        fixture.field(preset.field)->setText(preset.text);
+    fixture.pressKey(Qt::Key_Tab);
+    QVERIFY(!fixture.messages.texts().isEmpty());
+
+    QTRY_VERIFY(fixture.window->isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), fixture.field(named));
+    const QString reset = fixture.field(named)->text();
+    QTest::keyClick(fixture.window->windowHandle(), Qt::Key_End);
+    QTest::keyClick(fixture.window->windowHandle(), Qt::Key_7);
+    QCOMPARE(fixture.field(named)->text(), reset + u'7');
+}
+
+void TestRules::coincidingMarkersShowTheLastDrawn_data() {
+    QTest::addColumn<QStringList>("bounds"); // λav, λ1, λ2
+    QTest::addColumn<double>("torque");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("λ1 on λav: λ1's green")
+        << QStringList{"1", "1", "0.5"} << 1.0 << chart::colour::darkGreen;
+    QTest::newRow("λ2 on λav: λ2's blue")
+        << QStringList{"0.5", "2", "0.5"} << 0.5 << chart::colour::darkBlue;
+    QTest::newRow("λ2 on λ1: λ2's blue")
+        << QStringList{"1", "0.5", "0.5"} << 0.5 << chart::colour::darkBlue;
+    QTest::newRow("all three at 1: λ2's blue")
+        << QStringList{"1", "1", "1"} << 1.0 << chart::colour::darkBlue;
+}
+
+// λav is drawn first, then λ1, then λ2; where markers coincide the last one drawn shows.
+void TestRules::coincidingMarkersShowTheLastDrawn() {
+    QFETCH(QStringList, bounds);
+    QFETCH(double, torque);
+    QFETCH(QColor, colour);
+
+    WindowFixture fixture;
+    auto* redraw = fixture.window->findChild<QPushButton*>("BTN_REDRAW");
+    redraw->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(redraw->hasFocus());
+    for (int i = 0; i < 3; ++i)
+        fixture.field(chart::param::lambdaAv + i)->setText(bounds[i]);
+    fixture.startCounting();
+    QTest::mouseClick(redraw, Qt::LeftButton);
+    QCOMPARE(fixture.redraws.count(), 1);
+
+    const toolkit::Canvas& canvas = *fixture.form().CURVE;
+    const QPointF marker = canvas.scale().toDevice({100 + 300 * torque, 600});
+    QCOMPARE(canvas.image().pixelColor(marker.toPoint()), colour);
 }
 
 QTEST_MAIN(TestRules)

@@ -1,8 +1,5 @@
 #include "slider.h"
 
-#include "messagebox.h"
-
-#include <QMouseEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
@@ -16,14 +13,6 @@ Slider::Slider(QWidget* parent)
     // A scroll bar inverts its keys by default (for scrolling a view); as a slider, the right
     // arrow and Page Up raise the value.
     setInvertedControls(false);
-}
-
-void Slider::mousePressEvent(QMouseEvent* event) {
-    if (messageClosedDuringThisEvent()) {
-        event->accept();
-        return;
-    }
-    QScrollBar::mousePressEvent(event);
 }
 
 void Slider::paintEvent(QPaintEvent* event) {

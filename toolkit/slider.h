@@ -16,9 +16,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // A press that showed a message through its focus change moves nothing: its release went to
-    // the box, and without one the track would page, or the thumb drag, on for ever.
-    void mousePressEvent(QMouseEvent* event) override;
 };
 
 } // namespace toolkit
