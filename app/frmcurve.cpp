@@ -10,8 +10,8 @@
 #include "windowprinter.h"
 
 #include <QLabel>
-#include <QShowEvent>
 #include <QPushButton>
+#include <QShowEvent>
 
 using chart::param::count;
 using toolkit::twipsRect;
