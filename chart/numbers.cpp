@@ -1,9 +1,11 @@
 #include "numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -145,12 +147,15 @@ std::optional<double> strictNumber(std::string_view text) {
 }
 
 double leadingNumber(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    const DecimalSpan span = scanDecimal(text);
+    std::string unblanked;
+    unblanked.reserve(text.size());
+    std::copy_if(text.begin(), text.end(), std::back_inserter(unblanked),
+                 [](char c) { return !isBlank(c); });
+    const DecimalSpan span = scanDecimal(unblanked);
     if (span.length == 0)
         return 0.0;
-    if (const std::optional<double> value = parseDecimal(text.substr(0, span.length)))
+    if (const std::optional<double> value =
+            parseDecimal(std::string_view(unblanked).substr(0, span.length)))
         return *value;
     return span.negative ? -std::numeric_limits<double>::infinity()
                          : std::numeric_limits<double>::infinity();

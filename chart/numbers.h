@@ -18,9 +18,9 @@ namespace chart {
 // ("1e-400") reads as zero of its sign.
 std::optional<double> strictNumber(std::string_view text);
 
-// The longest leading part of the text (after leading blanks) that reads as a decimal number;
-// 0 when the text does not begin with one ("3abc" gives 3, "abc" gives 0). A leading number
-// beyond double range gives an infinity of its sign.
+// The longest leading part of the text that reads as a decimal number, blanks skipped wherever
+// they stand ("6 0" gives 60, " 0. 5" gives 0.5, "3 abc" gives 3); 0 when the text does not begin
+// with one ("abc" gives 0). A leading number beyond double range gives an infinity of its sign.
 double leadingNumber(std::string_view text);
 
 // Rounds to the nearest whole number, a value exactly halfway going to the even neighbour

@@ -93,6 +93,12 @@ void TestNumbers::leadingRead_data() {
     QTest::newRow("6.0") << QByteArray("6.0") << 6.0;
     QTest::newRow("2.5") << QByteArray("2.5") << 2.5;
     QTest::newRow("leading blanks") << QByteArray("  7") << 7.0;
+    QTest::newRow("blank between digits") << QByteArray("6 0") << 60.0;
+    QTest::newRow("blanks around the point") << QByteArray(" 0. 5") << 0.5;
+    QTest::newRow("blank before letters") << QByteArray("3 abc") << 3.0;
+    QTest::newRow("tab after the sign") << QByteArray("-\t2") << -2.0;
+    QTest::newRow("blanks in the exponent") << QByteArray("1 e 2") << 100.0;
+    QTest::newRow("blank before a second point") << QByteArray("1.5 .5") << 1.5;
     QTest::newRow("exponent marker without digits") << QByteArray("3e") << 3.0;
     QTest::newRow("exponent then junk") << QByteArray("2e1x") << 20.0;
     QTest::newRow("negative") << QByteArray("-2,5") << -2.0;

@@ -4,7 +4,8 @@
 // writers too. What is checked is what the window relies on, not only that nothing crashes:
 //   - a strict read accepts exactly the decimal numbers within double range, and reads each as
 //     the C library's correctly rounded value;
-//   - a leading read is the strict read of the longest decimal number the text begins with;
+//   - a leading read is the strict read of the longest decimal number the text begins with, once
+//     its blanks are taken out;
 //   - whole-number rounding is the current rounding mode's (ties to even) into 16 bits;
 //   - a written text is in the shortest form and reads back near the value written.
 // A broken property prints what broke and aborts, which libFuzzer reports as a finding.
@@ -157,9 +158,11 @@ void checkStrictRead(std::string_view text) {
 
 void checkLeadingRead(std::string_view text) {
     const double value = leadingNumber(text);
-    std::string_view rest = text;
-    while (!rest.empty() && isBlank(rest.front()))
-        rest.remove_prefix(1);
+    std::string unblanked;
+    for (char c : text)
+        if (!isBlank(c))
+            unblanked += c;
+    const std::string_view rest = unblanked;
     const std::size_t length = decimalPrefix(rest);
     if (length == 0) {
         if (value != 0)
