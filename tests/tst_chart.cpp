@@ -174,11 +174,14 @@ void TestChart::redrawOnlyReads() {
     ChartFixture fixture;
     fixture.setText(param::stages, "6.0");
     fixture.setText(param::prestage1, "0.3xyz");
+    fixture.setText(param::prestage2, " 0 .9");
     BTN_REDRAW_Click(fixture.form);
     QCOMPARE(fixture.form.PARA1[param::stages]->text(), QStringLiteral("6.0"));
     QVERIFY(!fixture.form.ONLYLINEARY->isChecked());
-    // "0.3xyz" draws the λpr1 line for 0.3; a text with no number draws the vertical one.
+    // "0.3xyz" draws the λpr1 line for 0.3, " 0 .9" the λpr2 line for 0.9, its blanks skipped; a
+    // text with no number draws the vertical one.
     QVERIFY(fixture.colourNear(145, 600, colour::black, 1));
+    QVERIFY(fixture.colourNear(235, 600, colour::black, 1));
     fixture.setText(param::prestage2, "x");
     fixture.setText(param::stages, "0");
     BTN_REDRAW_Click(fixture.form);

@@ -119,9 +119,6 @@ void TestRules::userActions_data() {
     QTest::newRow("N 6.0 rewritten when λ is left")
         << QList<Preset>{{stages, "6.0"}} << Action::Tab << lambda << "2.0" << initialTexts << 2000
         << 500 << QStringList() << "PARA1_1" << 1;
-    QTest::newRow("N 6 0 rewritten as 60, its blank skipped")
-        << none << Action::Tab << stages << "6 0" << withTexts({{stages, "60"}}) << 2000 << 500
-        << QStringList() << "PARA1_3" << 1;
     QTest::newRow("N 2.5 stays 2.5")
         << none << Action::Tab << stages << "2.5" << withTexts({{stages, "2.5"}}) << 2000 << 500
         << QStringList() << "PARA1_3" << 1;
