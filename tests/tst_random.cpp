@@ -481,6 +481,7 @@ public:
             if (log_.size() > 25)
                 log_.pop_front();
             // The person waits until the window has the keyboard again, after a box as well.
+            QCoreApplication::processEvents();
             if (!QTest::qWaitFor([this] { return fixture_.window->isActiveWindow(); }))
                 return report(i, QStringLiteral("the window is not active again"));
             if (const QString fault = check(); !fault.isEmpty())

@@ -16,8 +16,9 @@ namespace {
 
 MessageAnswerer* answerer = nullptr;
 
-// Swallows the mouse presses that reach the box's window in the same event as the box closed:
-// the press that showed it, delivered only now. Back in the event loop it takes itself away.
+// Swallows the mouse press that reaches the box's window in the same event as the box closed:
+// the press that showed it, delivered only now. It takes the first such press only, and is gone
+// once control is back in the event loop, where every later press comes from.
 class PressAfterMessage : public QObject {
 public:
     static void armFor(QWidget* window) {
@@ -32,7 +33,10 @@ public:
 private:
     PressAfterMessage() {
         qApp->installEventFilter(this);
-        QTimer::singleShot(0, this, [this] { deleteLater(); });
+        QTimer::singleShot(0, this, [this] {
+            qApp->removeEventFilter(this);
+            deleteLater();
+        });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -42,6 +46,7 @@ private:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget == nullptr || !windows_.contains(widget->window()))
             return false;
+        windows_.removeAll(widget->window());
         event->accept();
         return true;
     }
