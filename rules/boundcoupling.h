@@ -1,7 +1,8 @@
 #pragma once
 
 // The coupling of the torque bounds, λ1 · λ2 = λav², and their slider scale, as it reads and
-// writes the controls.
+// writes the controls. Every step reads the texts and positions it needs afresh: a slider write
+// that changes a position runs HScroll1_Change nested inside it, which rewrites both bounds.
 
 #include "formcontrols.h"
 
@@ -9,20 +10,19 @@
 
 namespace rules {
 
-// A bound on its slider: bound · 1000 rounded, held within the slider's 1..3000. A bound that is
-// no number has no position.
-std::optional<int> positionFor(std::optional<double> bound);
+// The bound a coupling starts from: λ1 on HScroll1(0) or λ2 on HScroll1(1).
+enum class Bound { upper, lower };
 
-// The other bound is put on its slider at 3000 when it lies above 3, else at its own position.
-std::optional<int> positionForOtherBound(std::optional<double> bound);
+// The leading bound sets its slider; the other bound is λav² over it, and its slider follows.
+void coupleBounds(const FormControls& form, Bound leading);
 
-// Writes the position, which runs the slider's change nested inside the write when the position
-// changes; without a position nothing is written.
-void writePosition(toolkit::Slider& slider, std::optional<int> position);
+// The second half of the coupling, for a leading bound whose field already holds its value: the
+// other bound becomes λav² over it, and the other slider follows.
+void otherBoundFollows(const FormControls& form, Bound leading);
 
-// λav² / bound, written as double text into the other bound's field. With a divisor of 0, or a
-// λav or bound that is no number, the other bound has no value and its text is left as it is.
-void writeOtherBound(toolkit::TextField& otherField, std::optional<double> lambdaAv,
-                     std::optional<double> bound);
+// A bound written onto a slider: bound · 1000 rounded, held within the slider's 1..3000. A bound
+// that is no number has no position and writes nothing; a write that changes the position runs
+// the slider's change nested inside it.
+void writeBoundPosition(toolkit::Slider& slider, std::optional<double> bound);
 
 } // namespace rules

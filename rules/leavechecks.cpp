@@ -83,9 +83,6 @@ void PARA1_LostFocus(const FormControls& form, int index) {
             normaliseStageCount(form);
     }
 
-    toolkit::Slider& upperSlider = *form.HScroll1[0];
-    toolkit::Slider& lowerSlider = *form.HScroll1[1];
-
     // λ1 is checked only when its own field was left; it is then the bound λ2 follows.
     if (index == param::lambda1) {
         const Check upperBound = {
@@ -99,9 +96,7 @@ void PARA1_LostFocus(const FormControls& form, int index) {
         };
         if (!holds(form, upperBound))
             return;
-        writePosition(upperSlider, positionFor(value(param::lambda1)));
-        writeOtherBound(*form.PARA1[param::lambda2], value(param::lambdaAv), value(param::lambda1));
-        writePosition(lowerSlider, positionForOtherBound(value(param::lambda2)));
+        coupleBounds(form, Bound::upper);
     }
 
     const Check lowerBound = {
@@ -115,9 +110,7 @@ void PARA1_LostFocus(const FormControls& form, int index) {
     };
     if (!holds(form, lowerBound))
         return;
-    writePosition(lowerSlider, positionFor(value(param::lambda2)));
-    writeOtherBound(*form.PARA1[param::lambda1], value(param::lambdaAv), value(param::lambda2));
-    writePosition(upperSlider, positionForOtherBound(value(param::lambda1)));
+    coupleBounds(form, Bound::lower);
     chart::BTN_REDRAW_Click(form);
 }
 

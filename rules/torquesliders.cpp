@@ -60,19 +60,17 @@ void HScroll1_Change(const FormControls& form, int index) {
         // λ1 may not lie below λav: it is lifted to it.
         const std::optional<float> mean = singleOf(lambdaAvOf());
         if (mean && *mean > sliderValue(upperSlider))
-            writePosition(upperSlider, positionFor(lambdaAvOf()));
+            writeBoundPosition(upperSlider, lambdaAvOf());
         writeSliderValue(*PARA1[lambda1], upperSlider);
-        writeOtherBound(*PARA1[lambda2], lambdaAvOf(), chart::strictNumberOf(*PARA1[lambda1]));
-        writePosition(lowerSlider, positionForOtherBound(chart::strictNumberOf(*PARA1[lambda2])));
+        otherBoundFollows(form, Bound::upper);
     } else {
         // λ2 above λav moves the λ1 slider to λav; the nested handling of that move brings λ2
         // down to λav in its turn.
         const std::optional<float> mean = singleOf(lambdaAvOf());
         if (mean && *mean < sliderValue(lowerSlider))
-            writePosition(upperSlider, positionFor(lambdaAvOf()));
+            writeBoundPosition(upperSlider, lambdaAvOf());
         writeSliderValue(*PARA1[lambda2], lowerSlider);
-        writeOtherBound(*PARA1[lambda1], lambdaAvOf(), chart::strictNumberOf(*PARA1[lambda2]));
-        writePosition(upperSlider, positionForOtherBound(chart::strictNumberOf(*PARA1[lambda1])));
+        otherBoundFollows(form, Bound::lower);
     }
     chart::BTN_REDRAW_Click(form);
 }
