@@ -38,9 +38,12 @@ inline double stageCriticalSlip(double Sm, double q, int k) {
 // up to the last one not above sk.
 int drawnSampleCount(double criticalSlip, bool onlyLinear);
 
-// The stage count: N's leading number rounded to a whole number. A count beyond the 16-bit range
-// it is held in is taken as the largest one: the stages past it lie on the T = 0 line or among
-// those already drawn, and drawing them could only freeze the window.
+// The stage count: N's leading number rounded to a whole number, as the 16-bit whole number N is
+// held in; a count beyond 32767 is taken as 32767. The stages past it are not always hidden: with
+// q close to 1 they are distinct curves (q = 1.00001, Sm = 0.1: sk 0.1388 at k = 32767, 0.1492
+// at k = 40000). They are left out because 32767 such stages already take about a quarter of a
+// second to draw, and a slider move redraws several times; drawing all that N asks for could
+// freeze the window.
 int stageCount(double leadingN);
 
 } // namespace chart
