@@ -2,7 +2,8 @@
 #   make run       installs what is missing, builds and starts the program
 #   make test      installs what is missing, builds and runs the whole test suite twice, as the
 #                  program is built and under AddressSanitizer and UndefinedBehaviorSanitizer,
-#                  and fuzzes the number rules for FUZZ_SECONDS
+#                  and fuzzes the number rules for FUZZ_SECONDS; a compiler warning or a file
+#                  that clang-format would change fails it
 #   make fuzz      the same set-up, then fuzzes the number rules for FUZZ_LONG_SECONDS
 #   make package   installs what is missing, builds and makes the Debian package
 #   make bench     the same set-up, then the redraw benchmark (not part of make test)
@@ -19,9 +20,10 @@ FUZZ_LONG_SECONDS ?= 600
 # the tests use to look at the program from outside: a print server with a PDF printer and
 # poppler to read its pages (the print test starts its own server and stops it again), the
 # desktop-entry checker for the Debian package, and an X server with a window manager for the
-# window's tests on the X11 platform (each such test starts and stops its own); Clang with its sanitizer and libFuzzer runtimes
-# for the sanitized build and the fuzzer.
-PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev \
+# window's tests on the X11 platform (each such test starts and stops its own); Clang with its
+# sanitizer and libFuzzer runtimes for the sanitized build and the fuzzer; clang-format, whose
+# check is one of the tests.
+PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev clang-format \
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev \
     fonts-noto-cjk \
     libbenchmark-dev \
@@ -44,20 +46,19 @@ deps:
 	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
-$(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-build: deps $(BUILD_DIR)/CMakeCache.txt
+# Both builds treat a compiler warning as an error, so that `make test` fails on one. Each is
+# configured on every call, which takes a moment, so that a build folder made before keeps these
+# settings too (and the fuzzing times given to make reach the sanitized build).
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	$(BUILD_DIR)/app/quorvane
 
-# Configured on every call, which takes a moment, so that the fuzzing times given to make reach
-# the build.
 sanitized: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	    -DQUORVANE_SANITIZE=ON -DQUORVANE_FUZZ=ON \
+	    -DQUORVANE_WERROR=ON -DQUORVANE_SANITIZE=ON -DQUORVANE_FUZZ=ON \
 	    -DQUORVANE_FUZZ_SECONDS=$(FUZZ_SECONDS) -DQUORVANE_FUZZ_LONG_SECONDS=$(FUZZ_LONG_SECONDS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
