@@ -7,7 +7,6 @@
 
 #include "frmcurve.h"
 
-#include "messagebox.h"
 #include "printedpage.h"
 #include "windowstate.h"
 
@@ -29,22 +28,7 @@ private slots:
     void printsTheWindowAsItStands();
     void printedPageShowsTheWindow();
     void refusedJobChangesNothing();
-
-private:
-    void pressPrintAndCheckNothingChanged(FRMCURVE& window);
 };
-
-void PressPrint::pressPrintAndCheckNothingChanged(FRMCURVE& window) {
-    QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), setting("QUORVANE_PRINTER"));
-    const WindowState before = WindowState::of(window);
-    toolkit::MessageAnswerer answerer;
-
-    QTest::mouseClick(printButton(window), Qt::LeftButton);
-
-    QCOMPARE(answerer.texts(), QStringList());
-    QCOMPARE(WindowState::of(window), before);
-    QVERIFY(window.isVisible());
-}
 
 void PressPrint::printsTheWindowAsItStands() {
     FRMCURVE window;
@@ -52,7 +36,8 @@ void PressPrint::printsTheWindowAsItStands() {
     // A text that has not been through the leave-field checks goes to paper as it is.
     window.controls().PARA1[3]->setText(QStringLiteral("1.7"));
     QVERIFY(window.grab().save(setting("QUORVANE_GRAB"), "PNG"));
-    pressPrintAndCheckNothingChanged(window);
+    QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), setting("QUORVANE_PRINTER"));
+    pressPrintChangesNothing(window);
 }
 
 void PressPrint::printedPageShowsTheWindow() {
@@ -68,7 +53,8 @@ void PressPrint::printedPageShowsTheWindow() {
 void PressPrint::refusedJobChangesNothing() {
     FRMCURVE window;
     showWithFocusOnPrint(window);
-    pressPrintAndCheckNothingChanged(window);
+    QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), setting("QUORVANE_PRINTER"));
+    pressPrintChangesNothing(window);
 }
 
 QTEST_MAIN(PressPrint)

@@ -14,6 +14,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
+namespace {
+
+// The printer the tests print on: a PDF file, at the resolution a real printer is driven at.
+std::unique_ptr<QPrinter> pdfPrinter(const QString& file) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file);
+    return printer;
+}
+
+} // namespace
+
 class TestPrint : public QObject {
     Q_OBJECT
 
@@ -58,16 +72,14 @@ void TestPrint::pdfPrinterReceivesTheWindowAsItStands() {
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("window.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    const auto printer = pdfPrinter(pdf);
     toolkit::MessageAnswerer answerer;
-    QVERIFY(toolkit::printWindow(window, printer));
+    QVERIFY(toolkit::printWindow(window, *printer));
 
     QCOMPARE(answerer.texts(), QStringList());
     QCOMPARE(WindowState::of(window), before);
     QCOMPARE(printedpage::pageCount(pdf), 1);
-    QVERIFY(printer.pageLayout().orientation() == QPageLayout::Landscape);
+    QVERIFY(printer->pageLayout().orientation() == QPageLayout::Landscape);
     printedpage::compareWithGrab(printedpage::rasterise(pdf, 150), grab, probesOf(window));
 }
 
@@ -75,17 +87,9 @@ void TestPrint::printButtonWithoutDefaultPrinterChangesNothing() {
     QVERIFY2(QPrinterInfo::defaultPrinter().isNull(), "this test needs a machine with no printer");
     FRMCURVE window;
     showWithFocusOnPrint(window);
-    const WindowState before = WindowState::of(window);
-    toolkit::MessageAnswerer answerer;
-
-    QTest::mouseClick(printButton(window), Qt::LeftButton);
-
-    QCOMPARE(answerer.texts(), QStringList());
-    QCOMPARE(WindowState::of(window), before);
-    QVERIFY(window.isVisible());
+    pressPrintChangesNothing(window);
     // And the window still answers: the next press behaves the same.
-    QTest::mouseClick(printButton(window), Qt::LeftButton);
-    QCOMPARE(WindowState::of(window), before);
+    pressPrintChangesNothing(window);
 }
 
 void TestPrint::printerThatRefusesIsCancelled_data() {
@@ -101,15 +105,13 @@ void TestPrint::printerThatRefusesIsCancelled() {
     FRMCURVE window;
     showWithFocusOnPrint(window);
     const WindowState before = WindowState::of(window);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(output));
+    const auto printer = pdfPrinter(dir.filePath(output));
     toolkit::MessageAnswerer answerer;
 
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    QVERIFY(!toolkit::printWindow(window, printer));
+    QVERIFY(!toolkit::printWindow(window, *printer));
 
-    QVERIFY(printer.printerState() != QPrinter::Active);
+    QVERIFY(printer->printerState() != QPrinter::Active);
     QCOMPARE(answerer.texts(), QStringList());
     QCOMPARE(WindowState::of(window), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
@@ -120,12 +122,10 @@ void TestPrint::windowThatCannotBeDrawnIsNotPrinted() {
     empty.resize(0, 0);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("window.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    const auto printer = pdfPrinter(pdf);
 
     QVERIFY(toolkit::windowImage(empty, 2).isNull());
-    QVERIFY(!toolkit::printWindow(empty, printer));
+    QVERIFY(!toolkit::printWindow(empty, *printer));
     // The job was never begun, so nothing reached the printer.
     QVERIFY(!QFile::exists(pdf));
 }

@@ -6,7 +6,6 @@
 #include "chartcolours.h"
 #include "messages.h"
 #include "numbers.h"
-#include "torquesliders.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -267,9 +266,10 @@ void TestRules::badTextsEndInAMessageOrAreTaken_data() {
         message::negative,           message::negative,
         message::notWithinOverload,  message::notWithinUpperBound,
         message::notWithinLowerBound};
+    const QByteArrayList symbols = {"λ", "Sm", "N", "q", "λpr1", "λpr2", "λav", "λ1", "λ2"};
     const QStringList junk = {"", "abc", "1e999", "nan", "inf", "0x10", "1,5"};
     for (int field = 0; field < 9; ++field) {
-        const QByteArray name = QByteArray::number(field);
+        const QByteArray& name = symbols[field];
         for (const QString& text : junk)
             QTest::newRow(name + " '" + text.toUtf8() + "'") << field << text << brokenRule[field];
         // -0 is no positive number, but neither is it negative; as λav it breaks λ2's rule.

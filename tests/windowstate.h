@@ -5,6 +5,7 @@
 
 #include "frmcurve.h"
 
+#include "messagebox.h"
 #include "printedpage.h"
 
 #include <QDebug>
@@ -62,4 +63,17 @@ inline void showWithFocusOnPrint(FRMCURVE& window) {
 
 inline QPushButton* printButton(const FRMCURVE& window) {
     return window.findChild<QPushButton*>(QStringLiteral("BTN_PRINT"));
+}
+
+// Presses the print button as a person would: whatever becomes of the print, the press shows no
+// message and leaves the window as it was, still open.
+inline void pressPrintChangesNothing(const FRMCURVE& window) {
+    const WindowState before = WindowState::of(window);
+    toolkit::MessageAnswerer answerer;
+
+    QTest::mouseClick(printButton(window), Qt::LeftButton);
+
+    QCOMPARE(answerer.texts(), QStringList());
+    QCOMPARE(WindowState::of(window), before);
+    QVERIFY(window.isVisible());
 }
