@@ -3,6 +3,7 @@
 #include "chartfixture.h"
 
 #include "chartcolours.h"
+#include "chartlines.h"
 #include "chartmath.h"
 #include "redraw.h"
 
@@ -42,6 +43,10 @@ private slots:
     void unreadableTextsSkipWhatTheyAffect();
     void drawnSampleCountMatchesTheSampling();
     void redrawOnlyReads();
+    void straightLinesInPlotUnits();
+    void markersAndPrestageLinesFollowTheirFields_data();
+    void markersAndPrestageLinesFollowTheirFields();
+    void redrawHandsBackWhatItRead();
 };
 
 void TestChart::stagesEndOnTheAxis_data() {
@@ -187,6 +192,146 @@ void TestChart::redrawOnlyReads() {
     BTN_REDRAW_Click(fixture.form);
     QVERIFY(!fixture.colourNear(235, 600, colour::black, 1));
     QVERIFY(countColour(fixture.image(), colour::black) > 0);
+}
+
+namespace {
+
+using Kind = ChartLine::Kind;
+
+std::vector<ChartLine> linesOfKind(const ChartLines& lines, Kind kind) {
+    std::vector<ChartLine> found;
+    for (const auto* part : {&lines.beneathCurves, &lines.overCurves})
+        for (const ChartLine& line : *part)
+            if (line.kind == kind)
+                found.push_back(line);
+    return found;
+}
+
+ChartInputs initialInputs() {
+    ChartInputs inputs;
+    inputs.lambda = 2;
+    inputs.Sm = 0.1;
+    inputs.N = 6;
+    inputs.q = 1.6;
+    inputs.lambdaPr1 = 0.3;
+    inputs.lambdaPr2 = 0.9;
+    inputs.lambdaAv = 1;
+    inputs.lambda1 = 2;
+    inputs.lambda2 = 0.5;
+    return inputs;
+}
+
+} // namespace
+
+void TestChart::straightLinesInPlotUnits() {
+    const ChartLines lines = chartLines(initialInputs());
+    // The axes and the grid lie beneath the curves, the rest over them.
+    for (const ChartLine& line : lines.beneathCurves)
+        QVERIFY(line.kind == Kind::axis || line.kind == Kind::grid);
+    for (const ChartLine& line : lines.overCurves)
+        QVERIFY(line.kind == Kind::prestage || line.kind == Kind::marker);
+
+    const std::vector<ChartLine> axes = linesOfKind(lines, Kind::axis);
+    QCOMPARE(axes.size(), 2u);
+    QCOMPARE(axes[0].from, QPointF(50, 1100));
+    QCOMPARE(axes[0].to, QPointF(1150, 1100));
+    QCOMPARE(axes[1].from, QPointF(100, 50));
+    QCOMPARE(axes[1].to, QPointF(100, 1150));
+    for (const ChartLine& axis : axes) {
+        QCOMPARE(axis.penWidth, 2);
+        QCOMPARE(axis.colour, colour::black);
+    }
+
+    const std::vector<ChartLine> grid = linesOfKind(lines, Kind::grid);
+    QCOMPARE(grid.size(), 8u);
+    for (int i = 1; i <= 3; ++i) { // T = 1, 2, 3
+        QCOMPARE(grid[i - 1].from, QPointF(100 + 300 * i, 1100));
+        QCOMPARE(grid[i - 1].to, QPointF(100 + 300 * i, 100));
+    }
+    for (int i = 0; i <= 4; ++i) { // s = 0, 0.2, 0.4, 0.6, 0.8
+        QCOMPARE(grid[3 + i].from, QPointF(100, 100 + 200 * i));
+        QCOMPARE(grid[3 + i].to, QPointF(1100, 100 + 200 * i));
+    }
+    for (const ChartLine& line : grid) {
+        QCOMPARE(line.penWidth, 1);
+        QCOMPARE(line.colour, colour::darkGrey);
+    }
+
+    const std::vector<ChartLine> prestage = linesOfKind(lines, Kind::prestage);
+    QCOMPARE(prestage.size(), 2u);
+    QCOMPARE(prestage[0].from, QPointF(100, 100));
+    QCOMPARE(prestage[0].to, QPointF(190, 1100));
+    QCOMPARE(prestage[1].from, QPointF(100, 100));
+    QCOMPARE(prestage[1].to, QPointF(370, 1100));
+
+    const std::vector<ChartLine> markers = linesOfKind(lines, Kind::marker);
+    QCOMPARE(markers.size(), 3u);
+    const std::pair<double, QColor> expected[] = {
+        {400, colour::darkRed}, {700, colour::darkGreen}, {250, colour::darkBlue}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        QCOMPARE(markers[i].from, QPointF(expected[i].first, 50));
+        QCOMPARE(markers[i].to, QPointF(expected[i].first, 1100));
+        QCOMPARE(markers[i].colour, expected[i].second);
+        QCOMPARE(markers[i].penWidth, 2);
+    }
+}
+
+void TestChart::markersAndPrestageLinesFollowTheirFields_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<double>>("markerXs");
+    QTest::addColumn<QList<double>>("prestageEndXs");
+    const QList<double> initialMarkers{400, 700, 250};
+    const QList<double> initialEnds{190, 370};
+    QTest::newRow("initial texts") << param::lambda << "2.0" << initialMarkers << initialEnds;
+    QTest::newRow("λav junk, no marker")
+        << param::lambdaAv << "abc" << QList<double>{700, 250} << initialEnds;
+    QTest::newRow("λ1 at 3.5, off the grid")
+        << param::lambda1 << "3.5" << QList<double>{400, 1150, 250} << initialEnds;
+    QTest::newRow("λ2 negative") << param::lambda2 << "-0.5" << QList<double>{400, 700, -50}
+                                 << initialEnds;
+    QTest::newRow("λpr1 leading number")
+        << param::prestage1 << "0.3xyz" << initialMarkers << initialEnds;
+    QTest::newRow("λpr2 no number, vertical")
+        << param::prestage2 << "x" << initialMarkers << QList<double>{190, 100};
+}
+
+void TestChart::markersAndPrestageLinesFollowTheirFields() {
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QList<double>, markerXs);
+    QFETCH(QList<double>, prestageEndXs);
+    ChartFixture fixture;
+    fixture.setText(field, text);
+    const ChartLines lines = chartLines(readChartInputs(fixture.form));
+    QList<double> xs;
+    for (const ChartLine& marker : linesOfKind(lines, Kind::marker)) {
+        QCOMPARE(marker.from.x(), marker.to.x());
+        xs << marker.from.x();
+    }
+    QCOMPARE(xs, markerXs);
+    QList<double> ends;
+    for (const ChartLine& line : linesOfKind(lines, Kind::prestage))
+        ends << line.to.x();
+    QCOMPARE(ends, prestageEndXs);
+}
+
+void TestChart::redrawHandsBackWhatItRead() {
+    ChartFixture fixture;
+    fixture.setText(param::stages, "6.4");
+    fixture.form.ONLYLINEARY->setChecked(true);
+    const DrawnChart drawn = BTN_REDRAW_Click(fixture.form);
+    QVERIFY(drawn.stages);
+    QCOMPARE(drawn.stages->stages, 6);
+    QCOMPARE(drawn.stages->q, 1.6);
+    QVERIFY(drawn.inputs.onlyLinear);
+    QCOMPARE(*curveCriticalSlip(*drawn.stages, 3), std::pow(1.6, 3) * 0.1);
+    QCOMPARE(linesOfKind(drawn.lines, Kind::marker).size(), 3u);
+
+    fixture.setText(param::ratio, "q");
+    const DrawnChart withoutRatio = BTN_REDRAW_Click(fixture.form);
+    QVERIFY(!withoutRatio.stages);
+    QCOMPARE(linesOfKind(withoutRatio.lines, Kind::axis).size(), 2u);
 }
 
 QTEST_MAIN(TestChart)

@@ -6,8 +6,7 @@
 #include "chartfixture.h"
 
 #include "chartcolours.h"
-#include "chartmath.h"
-#include "fieldtext.h"
+#include "chartinputs.h"
 #include "plotpoint.h"
 #include "redraw.h"
 
@@ -20,14 +19,11 @@ namespace {
 
 using Texts = QList<QPair<int, QString>>;
 
-// The redraw as it reads on paper: every line from the pen position to the next point.
+// The redraw as it reads on paper, from the same reading of the controls: every line from the
+// pen position to the next point.
 void plainRedraw(const ChartControls& form) {
-    const auto& PARA1 = form.PARA1;
     toolkit::Canvas& CURVE = *form.CURVE;
-    const std::optional<double> lambda = strictNumberOf(*PARA1[param::lambda]);
-    const std::optional<double> Sm = strictNumberOf(*PARA1[param::criticalSlip]);
-    const int N = stageCount(leadingNumberOf(*PARA1[param::stages]));
-    const std::optional<double> q = strictNumberOf(*PARA1[param::ratio]);
+    const ChartInputs in = readChartInputs(form);
 
     CURVE.clear();
     CURVE.setPenWidth(2);
@@ -40,27 +36,26 @@ void plainRedraw(const ChartControls& form) {
         CURVE.line(plotPoint(100, 100 + 200 * i), plotPoint(1100, 100 + 200 * i), colour::darkGrey);
     CURVE.setPenPosition(plotPoint(100, 100));
     CURVE.setPenWidth(2);
-    for (int k = 1; lambda && Sm && q && k <= N; ++k) {
-        const double sk = std::pow(*q, k) * *Sm;
+    for (int k = 1; in.lambda && in.Sm && in.q && k <= in.N; ++k) {
+        const double sk = std::pow(*in.q, k) * *in.Sm;
         if (!std::isfinite(sk) || sk == 0)
             continue;
         for (int j = 1; j <= 1000; ++j) {
             const double s = j / 1000.0;
-            if (form.ONLYLINEARY->isChecked() && s > sk)
+            if (in.onlyLinear && s > sk)
                 break;
-            const double T = 2 * *lambda / (s / sk + sk / s);
+            const double T = 2 * *in.lambda / (s / sk + sk / s);
             CURVE.lineTo(plotPoint(100 + 300 * T, 1000 * s + 100), colour::black);
         }
         CURVE.setPenPosition(plotPoint(100, 100));
     }
-    for (int field : {param::prestage1, param::prestage2})
-        CURVE.line(plotPoint(100, 100), plotPoint(100 + 300 * leadingNumberOf(*PARA1[field]), 1100),
-                   colour::black);
-    const std::pair<int, QColor> markers[] = {{param::lambdaAv, colour::darkRed},
-                                              {param::lambda1, colour::darkGreen},
-                                              {param::lambda2, colour::darkBlue}};
-    for (const auto& [field, markerColour] : markers)
-        if (const std::optional<double> v = strictNumberOf(*PARA1[field]))
+    for (double lambdaPr : {in.lambdaPr1, in.lambdaPr2})
+        CURVE.line(plotPoint(100, 100), plotPoint(100 + 300 * lambdaPr, 1100), colour::black);
+    const std::pair<std::optional<double>, QColor> markers[] = {{in.lambdaAv, colour::darkRed},
+                                                                {in.lambda1, colour::darkGreen},
+                                                                {in.lambda2, colour::darkBlue}};
+    for (const auto& [v, markerColour] : markers)
+        if (v)
             CURVE.line(plotPoint(100 + 300 * *v, 50), plotPoint(100 + 300 * *v, 1100),
                        markerColour);
 }
