@@ -1,8 +1,10 @@
 #include "frmcurve.h"
 
 #include "apptitle.h"
+#include "chartreadout.h"
 #include "leavechecks.h"
 #include "messagebox.h"
+#include "numbers.h"
 #include "picture.h"
 #include "redraw.h"
 #include "torquesliders.h"
@@ -105,6 +107,11 @@ void FRMCURVE::createControls() {
         slider->setPageStep(100);
         slider->setValue(initialPositions[i]);
         slider->setAccessibleName(QString::fromUtf8(sliderNames[i]));
+        // The bound the thumb would give, as its field would show it once the drag ends.
+        slider->setDragTip([name = slider->accessibleName()](int position) {
+            return QStringLiteral("%1 = %2").arg(
+                name, QString::fromStdString(*chart::singleText(position / 1000.0)));
+        });
         form_.HScroll1[i] = slider;
     }
 
@@ -112,6 +119,7 @@ void FRMCURVE::createControls() {
     form_.CURVE->setAccessibleName(QStringLiteral("canvas"));
     form_.CURVE->setAccessibleDescription(QStringLiteral("转矩—转差率特性曲线"));
     form_.CURVE->setFocusPolicy(Qt::NoFocus);
+    form_.readout = new chart::ChartReadout(*form_.CURVE);
 
     form_.ONLYLINEARY =
         named(new QCheckBox(QStringLiteral("线性部分"), this), QStringLiteral("ONLYLINEARY"));

@@ -10,11 +10,15 @@
 
 namespace chart {
 
+class ChartReadout;
+
 // The controls the chart is drawn from and into. The window owns them.
 struct ChartControls {
     std::array<toolkit::TextField*, param::count> PARA1{};
     QCheckBox* ONLYLINEARY = nullptr;
     toolkit::Canvas* CURVE = nullptr;
+    // The layer over the canvas that reads the chart back: optional, the window has one.
+    ChartReadout* readout = nullptr;
 };
 
 } // namespace chart

@@ -1,5 +1,6 @@
 #include "redraw.h"
 
+#include "chartreadout.h"
 #include "plotpoint.h"
 
 #include <span>
@@ -34,6 +35,8 @@ void drawChart(toolkit::Canvas& CURVE, const DrawnChart& chart) {
 DrawnChart BTN_REDRAW_Click(const ChartControls& form) {
     const DrawnChart chart = describeChart(readChartInputs(form));
     drawChart(*form.CURVE, chart);
+    if (form.readout)
+        form.readout->showChart(chart);
     return chart;
 }
 

@@ -6,7 +6,7 @@
 namespace chart {
 
 // The chart redraw: clears the canvas and draws the whole chart from the current field texts
-// and the check box, and hands what it drew back to the caller. It only
+// and the check box, and hands what it drew to the read-out and back to the caller. It only
 // reads the controls. Start-up, the redraw button, the check box, the sliders and the
 // leave-field checks all redraw through it.
 DrawnChart BTN_REDRAW_Click(const ChartControls& form);

@@ -47,10 +47,14 @@ QImage windowImage(QWidget& window, qreal ratio) {
     return image;
 }
 
+QImage printedWindowImage(QWidget& window) {
+    return windowImage(window, printRatio);
+}
+
 bool printWindow(QWidget& window, QPrinter& printer) {
     // The whole window is drawn before the job is opened, so that a failure while drawing leaves
     // nothing begun that would have to be withdrawn.
-    const QImage image = windowImage(window, printRatio);
+    const QImage image = printedWindowImage(window);
     if (image.isNull()) {
         cancel(printer);
         return false;

@@ -17,6 +17,9 @@ QRectF fitOnPage(QSizeF image, const QRectF& page);
 // cannot be made (an empty window, no memory for it).
 QImage windowImage(QWidget& window, qreal ratio);
 
+// The window's image as printWindow() puts it on the page.
+QImage printedWindowImage(QWidget& window);
+
 // Puts the window's image on one page of `printer` and ends the job. Any failure cancels the job
 // and gives false; the window is only read, never changed, either way. The printer is the seam:
 // the program passes the default printer, a test may pass a PDF printer or one that refuses.

@@ -1,0 +1,56 @@
+#pragma once
+
+// Reading the chart back: the values under the pointer beside it, and a menu on the right button
+// that copies the chart, the window's image or the starter's table to the clipboard. It only
+// looks at the last redraw's values and the canvas's image; it draws nothing into the image and
+// changes no control.
+
+#include "drawnchart.h"
+
+#include <QObject>
+#include <QPoint>
+
+#include <optional>
+
+class QMenu;
+
+namespace toolkit {
+class Canvas;
+class FloatingTip;
+} // namespace toolkit
+
+namespace chart {
+
+class ChartReadout : public QObject {
+    Q_OBJECT
+
+public:
+    // Watches the canvas's pointer events; the canvas owns the read-out.
+    explicit ChartReadout(toolkit::Canvas& canvas);
+
+    // The chart as the redraw just drew it. A read-out on show follows it at once.
+    void showChart(const DrawnChart& chart);
+
+    // The read-out beside the pointer, for tests and assistive technology to find by name.
+    const toolkit::FloatingTip& tip() const { return *tip_; }
+
+    // What the menu's items copy.
+    void copyChart() const;
+    void copyWindowImage() const;
+    void copyTable() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showReadingAt(QPoint pointer);
+    void hideReading();
+    void openMenu(QPoint globalPosition);
+
+    toolkit::Canvas& canvas_;
+    toolkit::FloatingTip* tip_;
+    std::optional<DrawnChart> chart_;
+    std::optional<QPoint> pointer_; // over the canvas, in its widget pixels
+};
+
+} // namespace chart

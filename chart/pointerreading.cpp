@@ -1,0 +1,156 @@
+#include "pointerreading.h"
+
+#include "chartmath.h"
+#include "numbers.h"
+#include "plotpoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace chart {
+
+namespace {
+
+double dot(QPointF a, QPointF b) {
+    return a.x() * b.x() + a.y() * b.y();
+}
+
+QPointF nearestOnLine(QPointF p, QPointF a, QPointF b) {
+    const QPointF ab = b - a;
+    const double length2 = dot(ab, ab);
+    const double t = length2 > 0 ? std::clamp(dot(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+    return a + t * ab;
+}
+
+struct Nearest {
+    double distance = std::numeric_limits<double>::infinity();
+    int k = 0;
+    double sk = 0;
+    QPointF point; // widget pixels
+};
+
+// Looks for the point of stage k's curve nearest the pointer among the lines from sample
+// `first` − 1 to sample `last`, the samples exactly as the redraw hands them to the canvas.
+class StageSearch {
+public:
+    StageSearch(const StageFamily& stages, QPointF pointer, const toolkit::CanvasScale& scale)
+        : stages_(stages)
+        , pointer_(pointer)
+        , xFactor_(scale.xFactor())
+        , yFactor_(scale.yFactor()) {}
+
+    // The torques between the two ends lie between those at the ends and the peak at |sk|, if
+    // the peak lies between them; the curve keeps that far from the pointer at least.
+    double leastGap(double sk, int first, int last) const {
+        const double sLow = sampleSlip(first - 1);
+        const double sHigh = sampleSlip(last);
+        double low = klossTorque(stages_.lambda, sLow, sk);
+        double high = low;
+        const auto include = [&](double T) {
+            low = std::min(low, T);
+            high = std::max(high, T);
+        };
+        include(klossTorque(stages_.lambda, sHigh, sk));
+        if (std::abs(sk) >= sLow && std::abs(sk) <= sHigh)
+            include(klossTorque(stages_.lambda, std::abs(sk), sk));
+        if (!std::isfinite(low) || !std::isfinite(high))
+            return 0; // nothing known: look at every line
+        const double left = plotX(low) * xFactor_;
+        const double right = plotX(high) * xFactor_;
+        return std::max({left - pointer_.x(), pointer_.x() - right, 0.0});
+    }
+
+    void search(int k, double sk, int first, int last, Nearest& nearest) const {
+        QPointF from = samplePoint(sk, first - 1);
+        for (int j = first; j <= last; ++j) {
+            const QPointF to = samplePoint(sk, j);
+            const QPointF onLine = nearestOnLine(pointer_, from, to);
+            const QPointF apart = onLine - pointer_;
+            const double distance = std::hypot(apart.x(), apart.y());
+            // A line with an end beyond single range is not drawn; its distance is no number.
+            if (distance < nearest.distance)
+                nearest = {distance, k, sk, onLine};
+            from = to;
+        }
+    }
+
+private:
+    // Sample j of the stage in widget pixels; sample 0 is the synchronous point.
+    QPointF samplePoint(double sk, int j) const {
+        QPointF plot = plotPoint(100, 100);
+        if (j > 0) {
+            const double s = sampleSlip(j);
+            plot = plotPoint(plotX(klossTorque(stages_.lambda, s, sk)), plotY(s));
+        }
+        return {plot.x() * xFactor_, plot.y() * yFactor_};
+    }
+
+    const StageFamily& stages_;
+    QPointF pointer_;
+    double xFactor_;
+    double yFactor_;
+};
+
+QString fixed3(double value) {
+    return QString::number(value, 'f', 3);
+}
+
+double torqueAt(QPointF plot) {
+    return (plot.x() - 100) / 300;
+}
+
+double slipAt(QPointF plot) {
+    return (plot.y() - 100) / 1000;
+}
+
+} // namespace
+
+PointerReading readPointer(const DrawnChart& chart, QPointF pointer,
+                           const toolkit::CanvasScale& scale) {
+    PointerReading reading{scale.toUser(pointer), std::nullopt};
+    if (!chart.stages)
+        return reading;
+    // Sample j lies at y = 100 + j; only the lines that end at samples from `first` to `last`
+    // come within reach of the pointer, give or take a sample for the rounding of the heights.
+    const double reach = snapDistance / scale.yFactor();
+    const double y = reading.plot.y() - 100;
+    if (!(y + reach >= 0 && y - reach <= samplesPerStage))
+        return reading;
+    const int first = std::max(1, static_cast<int>(std::ceil(y - reach)) - 1);
+    const int lastOfAll = std::min(samplesPerStage, static_cast<int>(std::floor(y + reach)) + 2);
+
+    const StageSearch search(*chart.stages, pointer, scale);
+    Nearest nearest;
+    for (int k = 1; k <= chart.stages->stages; ++k) {
+        const std::optional<double> sk = curveCriticalSlip(*chart.stages, k);
+        if (!sk)
+            continue;
+        const int last = std::min(lastOfAll, drawnSampleCount(*sk, chart.inputs.onlyLinear));
+        if (last < first)
+            continue;
+        const double gap = search.leastGap(*sk, first, last);
+        if (gap > snapDistance || gap >= nearest.distance)
+            continue;
+        search.search(k, *sk, first, last, nearest);
+    }
+    if (nearest.distance <= snapDistance)
+        reading.stage = StagePoint{nearest.k, nearest.sk, scale.toUser(nearest.point)};
+    return reading;
+}
+
+QString readoutText(const PointerReading& reading) {
+    if (const std::optional<StagePoint>& stage = reading.stage) {
+        const double s = slipAt(stage->point);
+        return QStringLiteral("第 %1 级  sk = %2  T = %3  s = %4  %5")
+            .arg(stage->k)
+            .arg(QString::fromStdString(doubleText(stage->sk).value_or("")))
+            .arg(fixed3(torqueAt(stage->point)), fixed3(s),
+                 s <= stage->sk ? QStringLiteral("稳定段") : QStringLiteral("不稳定段"));
+    }
+    const double s = slipAt(reading.plot);
+    return QStringLiteral("T = %1  s = %2  n/n₀ = %3")
+        .arg(fixed3(torqueAt(reading.plot)), fixed3(s), fixed3(1 - s));
+}
+
+} // namespace chart

@@ -1,0 +1,30 @@
+#include "startermath.h"
+
+#include "chartmath.h"
+
+#include <cmath>
+
+namespace chart {
+
+double resistanceRatio(double sk, double Sm) {
+    return sk / Sm;
+}
+
+double sectionRatio(double sk, double previousSk, double Sm) {
+    return (sk - previousSk) / Sm;
+}
+
+double standstillTorque(double lambda, double sk) {
+    return klossTorque(lambda, 1, sk);
+}
+
+std::optional<double> stableBranchSlip(double lambda, double sk, double mu) {
+    if (!(mu > 0 && mu <= lambda) || !std::isfinite(lambda) || !std::isfinite(sk))
+        return std::nullopt;
+    // x − √(x² − 1) written as 1 / (x + √(x − 1) · √(x + 1)): the difference of two nearly equal
+    // numbers would lose every digit as μ goes to 0, and x² would overflow long before x does.
+    const double x = lambda / mu;
+    return sk / (x + std::sqrt(x - 1) * std::sqrt(x + 1));
+}
+
+} // namespace chart
