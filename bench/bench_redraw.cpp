@@ -11,6 +11,7 @@
 
 #include "chartfixture.h"
 #include "frmcurve.h"
+#include "readout_cases.h"
 #include "redraw.h"
 #include "vectorstate.h"
 
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
     const bool console = consoleFormat(argc, argv); // before Initialize takes the flags out
 
     registerRedraws();
+    registerReadouts();
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;

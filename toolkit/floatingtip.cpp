@@ -32,7 +32,8 @@ void FloatingTip::showAt(QPoint globalPosition) {
         position.setY(std::max(area.top(), std::min(position.y(), area.bottom() + 1 - height())));
     }
     move(position);
-    show();
+    if (!isVisible())
+        show();
 }
 
 } // namespace toolkit

@@ -1,0 +1,76 @@
+#include "readout_cases.h"
+
+#include "chartreadout.h"
+#include "floatingtip.h"
+#include "frmcurve.h"
+#include "redraw.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+struct DrawnWindow {
+    explicit DrawnWindow(int N, const QString& q = QStringLiteral("1.6"))
+        : window(std::make_unique<FRMCURVE>()) {
+        window->show();
+        static_cast<void>(QTest::qWaitForWindowExposed(window.get()));
+        form().PARA1[chart::param::stages]->setText(QString::number(N));
+        form().PARA1[chart::param::ratio]->setText(q);
+        chart::BTN_REDRAW_Click(form());
+    }
+    const rules::FormControls& form() const { return window->controls(); }
+    QPoint pixelOf(double x, double y) const {
+        const toolkit::Canvas& canvas = *form().CURVE;
+        return {static_cast<int>(std::lround(x * canvas.width() / 1200.0)),
+                static_cast<int>(std::lround(y * canvas.height() / 1200.0))};
+    }
+
+    std::unique_ptr<FRMCURVE> window;
+};
+
+// Moves between two neighbouring pixels, so that every move has a new reading to show.
+void readout(benchmark::State& state, int N, double x, double y) {
+    DrawnWindow drawn(N);
+    toolkit::Canvas& canvas = *drawn.form().CURVE;
+    const QPoint points[] = {drawn.pixelOf(x, y), drawn.pixelOf(x, y) + QPoint(1, 1)};
+    int i = 0;
+    for (auto _ : state) {
+        const QPoint at = points[i ^= 1];
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(canvas.mapToGlobal(at)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &move);
+    }
+    if (!drawn.form().readout->tip().text().contains(QStringLiteral("级")))
+        state.SkipWithError("the read-out is on no curve");
+}
+
+void copyTable(benchmark::State& state, int N, const QString& q) {
+    DrawnWindow drawn(N, q);
+    for (auto _ : state)
+        drawn.form().readout->copyTable();
+}
+
+void configure(benchmark::internal::Benchmark* case_) {
+    case_->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+void registerReadouts() {
+    configure(benchmark::RegisterBenchmark("BM_Readout/6", readout, 6, 700.0, 260.0));
+    configure(benchmark::RegisterBenchmark("BM_Readout/32767", readout, 32767, 700.0, 260.0));
+    configure(benchmark::RegisterBenchmark("BM_Readout/32767/axis", readout, 32767, 101.0, 900.0));
+    configure(benchmark::RegisterBenchmark("BM_CopyTable/6", copyTable, 6, QStringLiteral("1.6")));
+    // With q = 1.6 the critical slips leave double range after 1510 stages, which have no row;
+    // with q = 1.0001 every stage has one.
+    configure(benchmark::RegisterBenchmark("BM_CopyTable/32767", copyTable, 32767,
+                                           QStringLiteral("1.6")));
+    configure(benchmark::RegisterBenchmark("BM_CopyTable/32767/1.0001", copyTable, 32767,
+                                           QStringLiteral("1.0001")));
+}
