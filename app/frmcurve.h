@@ -11,6 +11,8 @@
 //   a field loses the focus             ->  rules::PARA1_LostFocus   -> writes sliders, redraws
 //   print button                        ->  BTN_PRINT_Click
 //   logo                                ->  logo_Click (the maker's details)
+//   pointer over the chart, right button ->  chart::ChartReadout (reads the last redraw's values;
+//                                            changes no control and redraws nothing)
 //
 // A slider written from code runs HScroll1_Change nested inside the write, and focus moved from
 // code runs PARA1_LostFocus nested inside the move, so one user action sets off a short chain of
