@@ -14,6 +14,8 @@ double leadingNumberOf(const QLineEdit& field) {
 
 void setFieldText(QLineEdit& field, const std::string& text) {
     field.setText(QString::fromStdString(text));
+    // A written number is read from its first digit, however narrow the field.
+    field.setCursorPosition(0);
 }
 
 } // namespace chart

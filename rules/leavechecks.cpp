@@ -35,6 +35,7 @@ std::optional<double> valueOf(const FormControls& form, int field) {
 void reject(const FormControls& form, const Check& check) {
     toolkit::showMessage(form.window, check.message);
     form.PARA1[check.field]->setText(check.resetText());
+    form.PARA1[check.field]->setCursorPosition(0);
     form.PARA1[check.field]->setFocus(Qt::OtherFocusReason);
 }
 
