@@ -6,17 +6,18 @@
 #include "messagebox.h"
 #include "numbers.h"
 #include "picture.h"
+#include "pushbutton.h"
 #include "redraw.h"
 #include "torquesliders.h"
 #include "twips.h"
 #include "windowprinter.h"
 
+#include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 
 using chart::param::count;
-using toolkit::twipsRect;
 
 namespace {
 
@@ -24,6 +25,10 @@ namespace {
 constexpr int clientWidthTwips = 13515;
 constexpr int clientHeightTwips = 9990;
 constexpr QPoint outerPositionTwips(735, 1005);
+
+// Room for the title bar and borders a window manager puts around the window, which is not known
+// before the window is shown.
+constexpr QMargins frameAllowance(8, 32, 8, 8);
 
 template <typename Widget> Widget* named(Widget* widget, const QString& objectName) {
     widget->setObjectName(objectName);
@@ -44,12 +49,12 @@ void styleAsParameterLabel(QLabel* label) {
     label->setAlignment(Qt::AlignCenter);
 }
 
-QFont titleFont() {
+QFont titleFont(const toolkit::TwipsScale& scale) {
     // A Song-style face standing in where 宋体 itself is not installed.
     QFont font;
     font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
                       QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")});
-    font.setPointSizeF(15.75);
+    font.setPointSizeF(scale.points(15.75));
     font.setBold(true);
     return font;
 }
@@ -60,6 +65,16 @@ QString makerDetails() {
                        QStringLiteral("https://www.example.com/quorvane"),
                        QStringLiteral("Email:quorvane@example.com"), QStringLiteral("2002 年 6 月")}
         .join(u'\r');
+}
+
+// The window's place: where it was laid out to open, if it fits there with its frame, else moved
+// the least that puts it wholly into the available area.
+QPoint placeInside(QPoint wanted, QSize outerSize, const QRect& available) {
+    const auto within = [](int position, int size, int first, int length) {
+        return std::max(first, std::min(position, first + length - size));
+    };
+    return {within(wanted.x(), outerSize.width(), available.left(), available.width()),
+            within(wanted.y(), outerSize.height(), available.top(), available.height())};
 }
 
 } // namespace
@@ -73,8 +88,7 @@ FRMCURVE::FRMCURVE(QWidget* parent)
     setWindowIcon(icon);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(toolkit::twipsSize(clientWidthTwips, clientHeightTwips));
-    move(toolkit::twipsPoint(outerPositionTwips.x(), outerPositionTwips.y()));
+    fitToScreen();
 
     createControls();
     placeControls();
@@ -83,6 +97,28 @@ FRMCURVE::FRMCURVE(QWidget* parent)
 
     Form_Load();
     form_.PARA1[0]->setFocus();
+}
+
+// On a screen whose available area, without panels, cannot hold the window, twips become fewer
+// pixels, fonts included, so that the whole window is seen; elsewhere one pixel is 15 twips.
+void FRMCURVE::fitToScreen() {
+    const QPoint wanted = toolkit::twipsPoint(outerPositionTwips.x(), outerPositionTwips.y());
+    QScreen* screen = QGuiApplication::screenAt(wanted);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available =
+        screen ? screen->availableGeometry() : QRect(wanted, QSize(1, 1) * 4096);
+
+    scale_ = toolkit::TwipsScale::fitting({clientWidthTwips, clientHeightTwips}, frameAllowance,
+                                          available.size());
+    setFixedSize(scale_.size(clientWidthTwips, clientHeightTwips));
+    if (scale_.factor() < 1) {
+        QFont smaller = font();
+        smaller.setPointSizeF(scale_.points(smaller.pointSizeF()));
+        setFont(smaller);
+    }
+    const QSize outerSize = size().grownBy(frameAllowance);
+    move(placeInside(wanted, outerSize, available));
 }
 
 void FRMCURVE::createControls() {
@@ -116,33 +152,38 @@ void FRMCURVE::createControls() {
     }
 
     form_.CURVE = named(new toolkit::Canvas(this), QStringLiteral("CURVE"));
-    form_.CURVE->setAccessibleName(QStringLiteral("canvas"));
-    form_.CURVE->setAccessibleDescription(QStringLiteral("转矩—转差率特性曲线"));
+    // Each redraw describes in words what it drew.
+    form_.CURVE->setAccessibleName(QStringLiteral("启动特性曲线图"));
     form_.CURVE->setFocusPolicy(Qt::NoFocus);
     form_.readout = new chart::ChartReadout(*form_.CURVE);
 
     form_.ONLYLINEARY =
         named(new QCheckBox(QStringLiteral("线性部分"), this), QStringLiteral("ONLYLINEARY"));
-    BTN_REDRAW = named(new QPushButton(QStringLiteral("绘制"), this), QStringLiteral("BTN_REDRAW"));
-    BTN_PRINT = named(new QPushButton(QStringLiteral("打印"), this), QStringLiteral("BTN_PRINT"));
+    BTN_REDRAW =
+        named(new toolkit::PushButton(QStringLiteral("绘制"), this), QStringLiteral("BTN_REDRAW"));
+    BTN_PRINT =
+        named(new toolkit::PushButton(QStringLiteral("打印"), this), QStringLiteral("BTN_PRINT"));
 
     LBL_TITLE = named(new QLabel(toolkit::applicationTitle, this), QStringLiteral("LBL_TITLE"));
-    LBL_TITLE->setFont(titleFont());
+    LBL_TITLE->setFont(titleFont(scale_));
     LBL_TITLE->setAlignment(Qt::AlignCenter);
 
     logo = named(new toolkit::Picture(this), QStringLiteral("logo"));
     logo->setPixmap(QPixmap(QStringLiteral(":/quorvane/logo.png")));
-    logo->setAccessibleName(QStringLiteral("logo"));
-    logo->setAccessibleDescription(QStringLiteral("关于"));
+    logo->setAccessibleName(QStringLiteral("关于"));
 }
 
 // Places and sizes in twips, from the top-left corner of the client area.
 void FRMCURVE::placeControls() {
     auto& PARA1 = form_.PARA1;
     auto& HScroll1 = form_.HScroll1;
+    const auto twipsRect = [this](int left, int top, int width, int height) {
+        return scale_.rect(left, top, width, height);
+    };
+    const auto twipsPoint = [this](int left, int top) { return scale_.point(left, top); };
 
     logo->setGeometry(twipsRect(480, 0, 2175, 540));
-    LBL_TITLE->move(toolkit::twipsPoint(5820, 120)); // sizes itself to its text
+    LBL_TITLE->move(twipsPoint(5820, 120)); // sizes itself to its text
     LBL_TITLE->adjustSize();
     form_.CURVE->setGeometry(twipsRect(480, 600, 12735, 8055));
 
@@ -157,11 +198,11 @@ void FRMCURVE::placeControls() {
     BTN_REDRAW->setGeometry(twipsRect(11880, 9000, 735, 495));
 
     // The bottom row: λ2 on the left half, λ1 on the right; these two labels size themselves.
-    LBL_PARA[8]->move(toolkit::twipsPoint(765, 9600));
+    LBL_PARA[8]->move(twipsPoint(765, 9600));
     LBL_PARA[8]->adjustSize();
     PARA1[8]->setGeometry(twipsRect(1200, 9600, 615, 270));
     HScroll1[1]->setGeometry(twipsRect(1920, 9600, 4455, 255));
-    LBL_PARA[7]->move(toolkit::twipsPoint(7080, 9600));
+    LBL_PARA[7]->move(twipsPoint(7080, 9600));
     LBL_PARA[7]->adjustSize();
     PARA1[7]->setGeometry(twipsRect(7560, 9600, 615, 270));
     HScroll1[0]->setGeometry(twipsRect(8280, 9600, 4695, 255));
@@ -179,9 +220,10 @@ void FRMCURVE::setTabOrder() {
 }
 
 void FRMCURVE::bindEvents() {
-    connect(BTN_REDRAW, &QPushButton::clicked, this, [this] { chart::BTN_REDRAW_Click(form_); });
+    connect(BTN_REDRAW, &toolkit::PushButton::clicked, this,
+            [this] { chart::BTN_REDRAW_Click(form_); });
     connect(form_.ONLYLINEARY, &QCheckBox::clicked, this, &FRMCURVE::ONLYLINEARY_Click);
-    connect(BTN_PRINT, &QPushButton::clicked, this, &FRMCURVE::BTN_PRINT_Click);
+    connect(BTN_PRINT, &toolkit::PushButton::clicked, this, &FRMCURVE::BTN_PRINT_Click);
     connect(logo, &toolkit::Picture::clicked, this, &FRMCURVE::logo_Click);
     for (int i = 0; i < count; ++i)
         connect(form_.PARA1[i], &toolkit::TextField::left, this,
@@ -190,6 +232,19 @@ void FRMCURVE::bindEvents() {
     for (int i = 0; i < 2; ++i)
         connect(form_.HScroll1[i], &QScrollBar::valueChanged, this,
                 [this, i] { rules::HScroll1_Change(form_, i); });
+
+    // A screen reader hears each slider as the bound its field shows, not as a raw position.
+    const std::array<int, 2> boundFields = {chart::param::lambda1, chart::param::lambda2};
+    for (int i = 0; i < 2; ++i) {
+        toolkit::Slider* slider = form_.HScroll1[i];
+        toolkit::TextField* field = form_.PARA1[boundFields[i]];
+        const auto describe = [slider, field] {
+            slider->setAccessibleDescription(
+                QStringLiteral("%1 = %2").arg(slider->accessibleName(), field->text()));
+        };
+        describe();
+        connect(field, &QLineEdit::textChanged, slider, describe);
+    }
 }
 
 // Without a window manager nothing else gives a new window the keyboard.

@@ -19,15 +19,16 @@
 // handlings, each ending with a redraw.
 
 #include "formcontrols.h"
+#include "twips.h"
 
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 
 namespace toolkit {
 class Picture;
-}
+class PushButton;
+} // namespace toolkit
 
 class FRMCURVE : public QWidget {
     Q_OBJECT
@@ -41,6 +42,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitToScreen();
     void createControls();
     void placeControls();
     void setTabOrder();
@@ -54,7 +56,9 @@ private:
     rules::FormControls form_;
     std::array<QLabel*, chart::param::count> LBL_PARA{};
     QLabel* LBL_TITLE = nullptr;
-    QPushButton* BTN_REDRAW = nullptr;
-    QPushButton* BTN_PRINT = nullptr;
+    toolkit::PushButton* BTN_REDRAW = nullptr;
+    toolkit::PushButton* BTN_PRINT = nullptr;
     toolkit::Picture* logo = nullptr;
+    // How twips become pixels on the screen the window opens on.
+    toolkit::TwipsScale scale_;
 };

@@ -1,15 +1,20 @@
 #include "frmcurve.h"
 
-#include "apptitle.h"
+#include "startup.h"
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(toolkit::applicationTitle);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    std::unique_ptr<QApplication> application;
+    {
+        const app::DisplayCheck displayCheck;
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    app::setUpApplication(*application);
 
     FRMCURVE window;
     window.show();
-    return app.exec();
+    return application->exec();
 }

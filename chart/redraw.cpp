@@ -1,8 +1,10 @@
 #include "redraw.h"
 
+#include "chartdescription.h"
 #include "chartreadout.h"
 #include "plotpoint.h"
 
+#include <algorithm>
 #include <span>
 
 namespace chart {
@@ -37,6 +39,7 @@ DrawnChart BTN_REDRAW_Click(const ChartControls& form) {
     drawChart(*form.CURVE, chart);
     if (form.readout)
         form.readout->showChart(chart);
+    setChartDescription(form, chart.stages ? std::max(chart.stages->stages, 0) : 0);
     return chart;
 }
 

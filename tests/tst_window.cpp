@@ -89,8 +89,8 @@ void TestWindow::fieldsCarryTheirInitialTextsAndNames() {
     QCOMPARE(control<QCheckBox>(window, "ONLYLINEARY")->text(), QStringLiteral("线性部分"));
     QVERIFY(!control<QCheckBox>(window, "ONLYLINEARY")->isChecked());
     QCOMPARE(control<QLabel>(window, "LBL_TITLE")->text(), QStringLiteral("Quorvane"));
-    QCOMPARE(accessibleName(control(window, "CURVE")), QStringLiteral("canvas"));
-    QCOMPARE(accessibleName(control(window, "logo")), QStringLiteral("logo"));
+    QCOMPARE(accessibleName(control(window, "CURVE")), QStringLiteral("启动特性曲线图"));
+    QCOMPARE(accessibleName(control(window, "logo")), QStringLiteral("关于"));
 }
 
 void TestWindow::slidersStartAtTheBounds() {
@@ -128,7 +128,7 @@ void TestWindow::everyControlLiesInsideTheClientArea() {
     for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         QVERIFY2(window.rect().contains(child->geometry()), qPrintable(child->objectName()));
     // The bottom row ends 9870 twips down.
-    QVERIFY(window.height() >= toolkit::twipsToPixels(9870));
+    QVERIFY(window.height() >= toolkit::TwipsScale().pixels(9870));
 }
 
 void TestWindow::chartIsDrawnBeforeTheWindowIsShown() {

@@ -1,0 +1,89 @@
+#include "startup.h"
+
+#include "apptitle.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QList>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace app {
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    QString text;
+    QByteArray category;
+    QByteArray file;
+    int line;
+    QByteArray function;
+};
+
+QtMessageHandler previousHandler = nullptr;
+QList<HeldMessage>* held = nullptr;
+
+// Qt gives up on a platform that cannot start with a fatal message, which aborts the program and
+// suggests reinstalling it. Before that it warns about the display it could not reach; those
+// notes are kept until it is clear whether the platform came up.
+void holdOrExit(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fputs(noDisplayLine().constData(), stderr);
+        std::fputc('\n', stderr);
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    held->append({type, text, context.category, context.file, context.line, context.function});
+}
+
+} // namespace
+
+QByteArray noDisplayLine() {
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        return "Quorvane: 没有可用的显示器（未设置 DISPLAY），无法打开窗口 / no usable display "
+               "(DISPLAY is not set), cannot open the window";
+    return "Quorvane: 无法连接显示器 " + display + "，无法打开窗口 / cannot connect to display " +
+           display + ", cannot open the window";
+}
+
+DisplayCheck::DisplayCheck() {
+    held = new QList<HeldMessage>;
+    previousHandler = qInstallMessageHandler(holdOrExit);
+}
+
+DisplayCheck::~DisplayCheck() {
+    qInstallMessageHandler(previousHandler);
+    const QList<HeldMessage> messages = std::exchange(*held, {});
+    delete held;
+    held = nullptr;
+    for (const HeldMessage& message : messages) {
+        const QMessageLogContext context(message.file.constData(), message.line,
+                                         message.function.constData(),
+                                         message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+}
+
+bool loadQtChinese(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QApplication::installTranslator(translator);
+}
+
+void setUpApplication(QApplication& application) {
+    QApplication::setApplicationName(toolkit::applicationTitle);
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    static_cast<void>(loadQtChinese(application));
+}
+
+} // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the program sets up around its window: Qt's own words in Chinese, the interface font,
+// and a plain error instead of an abort where there is no display to open the window on.
+
+#include <QByteArray>
+
+class QApplication;
+
+namespace app {
+
+// While one of these exists, a Qt platform that cannot start (no display, a wrong one, a missing
+// platform plugin) ends the program with one line on standard error, in Chinese and English, and
+// exit status 1. Qt's own notes from the platform are held back meanwhile, and passed on once
+// the platform is up.
+class DisplayCheck {
+public:
+    DisplayCheck();
+    ~DisplayCheck();
+    DisplayCheck(const DisplayCheck&) = delete;
+    DisplayCheck& operator=(const DisplayCheck&) = delete;
+};
+
+// The line printed when there is no display, naming the display that was asked for.
+QByteArray noDisplayLine();
+
+// Qt's built-in texts (button captions, the context menus of fields and sliders) in Simplified
+// Chinese, whatever the user's locale, like the rest of the interface. False where Qt's Chinese
+// translation is not installed; the program then runs with Qt's English.
+bool loadQtChinese(QApplication& application);
+
+// The application's name, its interface font and Qt's Chinese.
+void setUpApplication(QApplication& application);
+
+} // namespace app
