@@ -83,8 +83,10 @@ FRMCURVE::FRMCURVE(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("FRMCURVE"));
     setWindowTitle(toolkit::applicationTitle);
-    QIcon icon(QStringLiteral(":/quorvane/icon-32.png"));
-    icon.addFile(QStringLiteral(":/quorvane/icon-16.png"));
+    // Every size, so that a dock or a task switcher need not blur a small one.
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/quorvane/icon-%1.png").arg(size));
     setWindowIcon(icon);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -1,8 +1,10 @@
 #!/bin/bash
 # Builds the Debian package from this build, as `cpack` does for a release, and looks inside it:
-# the program, the menu entry and the icons are where a desktop finds them, the entry passes
-# desktop-file-validate, and the package depends on Debian's Qt runtime and CJK fonts. The same
-# files come out of `cmake --install`.
+# the program, the menu entry, the icons at every size and as a drawing, and the AppStream
+# metadata are where a desktop and a software centre find them, the entry passes
+# desktop-file-validate and the metadata `appstreamcli validate`, and the package depends on
+# Debian's Qt runtime with Qt's Chinese texts and on the CJK fonts. The same files come out of
+# `cmake --install`.
 set -euo pipefail
 cpack=$1
 build=$2
@@ -21,12 +23,17 @@ debs=("$work"/package/quorvane_*_*.deb)
 deb=${debs[0]}
 echo "built $(basename "$deb")"
 
+sizes=(16 22 24 32 48 64 128 256)
+metainfo=usr/share/metainfo/com.example.quorvane.metainfo.xml
 installed=(
     usr/bin/quorvane
     usr/share/applications/quorvane.desktop
-    usr/share/icons/hicolor/16x16/apps/quorvane.png
-    usr/share/icons/hicolor/32x32/apps/quorvane.png
+    usr/share/icons/hicolor/scalable/apps/quorvane.svg
+    "$metainfo"
 )
+for size in "${sizes[@]}"; do
+    installed+=("usr/share/icons/hicolor/${size}x$size/apps/quorvane.png")
+done
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
 for path in "${installed[@]}"; do
@@ -41,17 +48,37 @@ grep -qx 'Exec=quorvane' "$entry" || fail "the entry does not start the program 
 grep -qx 'Icon=quorvane' "$entry" || fail "the entry does not name the installed icon"
 grep -qE '^Categories=(.*;)?Education;(.*;)?Engineering;' "$entry" || fail "categories"
 grep -qP '^Comment=.*\p{Han}' "$entry" || fail "the comment is not in Chinese"
+grep -qP '^Keywords=[A-Za-z ;]+$' "$entry" || fail "the entry has no English keywords"
+grep -qP '^Keywords\[zh_CN\]=.*\p{Han}' "$entry" || fail "the entry has no Chinese keywords"
 [ -x "$work/root/usr/bin/quorvane" ] || fail "the program is not executable"
-for size in 16 32; do
-    cmp -s "$source/resources/icon-$size.png" \
-        "$work/root/usr/share/icons/hicolor/${size}x$size/apps/quorvane.png" ||
+for size in "${sizes[@]}"; do
+    icon=$work/root/usr/share/icons/hicolor/${size}x$size/apps/quorvane.png
+    cmp -s "$source/resources/icon-$size.png" "$icon" ||
         fail "the ${size}x$size icon is not the program's icon"
+    [ "$(identify -format '%wx%h' "$icon")" = "${size}x$size" ] ||
+        fail "the ${size}x$size icon is $(identify -format '%wx%h' "$icon")"
 done
+svg=$work/root/usr/share/icons/hicolor/scalable/apps/quorvane.svg
+rsvg-convert --width 48 --height 48 "$svg" >"$work/from-svg.png" ||
+    fail "the scalable icon does not render"
+# The pixel icons are rendered from the drawing that is installed.
+rsvg-convert --width 48 --height 48 "$source/resources/quorvane.svg" | cmp -s - "$work/from-svg.png" ||
+    fail "the scalable icon is not the drawing the pixel icons come from"
+
+info=$work/root/$metainfo
+appstreamcli validate --no-net "$info" || fail "appstreamcli rejects the metadata"
+grep -q '<launchable type="desktop-id">quorvane.desktop</launchable>' "$info" ||
+    fail "the metadata does not name the menu entry"
+grep -qP '<summary xml:lang="zh_CN">.*\p{Han}' "$info" || fail "no Chinese summary"
+grep -qP '<summary>[^<]*[A-Za-z]' "$info" || fail "no English summary"
+grep -q '<screenshot type="default">' "$info" || fail "no screenshot"
+grep -q "<release version=\"$(dpkg-deb -f "$deb" Version)\"" "$info" ||
+    fail "the metadata does not give this release, $(dpkg-deb -f "$deb" Version)"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins \
-    fonts-noto-cjk; do
+    qt6-translations-l10n fonts-noto-cjk; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "the package does not depend on $package"
 done
 # Every dependency resolves against this machine's Debian archive and installed packages.
@@ -66,4 +93,4 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for path in "${installed[@]}"; do
     [ -f "$work/prefix/${path#usr/}" ] || fail "cmake --install did not put ${path#usr/} in place"
 done
-echo "PASS: the package and cmake --install put the program, its entry and its icons in place"
+echo "PASS: the package and cmake --install put the program, its entry, its icons and its metadata in place"

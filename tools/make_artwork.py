@@ -1,7 +1,12 @@
 #!/usr/bin/python3
-"""Draws the program's icon (32 x 32 and 16 x 16) and the maker's logo (234 x 60) into
-resources/. The artwork is the project's own: a family of speed-torque curves."""
+"""Draws the program's icon and the maker's logo (234 x 60) into resources/. The artwork is the
+project's own: a family of speed-torque curves.
 
+The icon has one source, the scalable quorvane.svg written here; every pixel size a desktop asks
+for (16 to 256) is rendered from it by rsvg-convert (librsvg2-bin).
+"""
+
+import subprocess
 from pathlib import Path
 
 from PIL import Image, ImageDraw, ImageFont
@@ -26,20 +31,38 @@ def curve_points(box, sk, samples=60):
     return points
 
 
-def icon(size):
-    scale = 8
-    big = size * scale
-    image = Image.new("RGBA", (big, big), (0, 0, 0, 0))
-    draw = ImageDraw.Draw(image)
-    draw.rounded_rectangle((0, 0, big - 1, big - 1), radius=big // 6, fill=(250, 250, 244, 255),
-                           outline=INK, width=scale)
-    margin = big * 0.16
-    box = (margin, margin, big - margin, big - margin)
-    draw.line([(box[0], box[3]), (box[2], box[3])], fill=INK, width=scale * 2)
-    draw.line([(box[0], box[1]), (box[0], box[3])], fill=INK, width=scale * 2)
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def svg_colour(rgba):
+    return "#%02x%02x%02x" % rgba[:3]
+
+
+def icon_svg():
+    """The icon on a 256-unit square: a card with the two axes and three stage curves. Strokes are
+    broad enough to stay visible at 16 pixels."""
+    size = 256
+    margin = size * 0.16
+    box = (margin, margin, size - margin, size - margin)
+    parts = [
+        '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">',
+        '  <title>Quorvane</title>',
+        f'  <rect x="8" y="8" width="240" height="240" rx="40" fill="#fafaf4" '
+        f'stroke="{svg_colour(INK)}" stroke-width="14"/>',
+        f'  <path d="M {box[0]:.1f} {box[1]:.1f} V {box[3]:.1f} H {box[2]:.1f}" fill="none" '
+        f'stroke="{svg_colour(INK)}" stroke-width="16" stroke-linecap="square"/>',
+    ]
     for sk, colour in zip((0.25, 0.5, 1.0), CURVES):
-        draw.line(curve_points(box, sk), fill=colour, width=int(scale * 2.2), joint="curve")
-    return image.resize((size, size), Image.LANCZOS)
+        points = " ".join(f"{x:.1f},{y:.1f}" for x, y in curve_points(box, sk))
+        parts.append(f'  <polyline points="{points}" fill="none" stroke="{svg_colour(colour)}" '
+                     'stroke-width="13" stroke-linejoin="round" stroke-linecap="round"/>')
+    parts.append("</svg>")
+    return "\n".join(parts) + "\n"
+
+
+def render_icon(svg, size, png):
+    subprocess.run(["rsvg-convert", "--width", str(size), "--height", str(size),
+                    "--output", str(png), str(svg)], check=True)
 
 
 def logo():
@@ -62,6 +85,8 @@ def logo():
 
 if __name__ == "__main__":
     RESOURCES.mkdir(exist_ok=True)
-    icon(32).save(RESOURCES / "icon-32.png")
-    icon(16).save(RESOURCES / "icon-16.png")
+    svg = RESOURCES / "quorvane.svg"
+    svg.write_text(icon_svg())
+    for size in ICON_SIZES:
+        render_icon(svg, size, RESOURCES / f"icon-{size}.png")
     logo().save(RESOURCES / "logo.png")
