@@ -240,7 +240,8 @@ void TestDesktop::logoIsAPressableImageThatNeverTakesTheFocus() {
     actions->doAction(QAccessibleActionInterface::pressAction());
     // The press reaches the logo from the event loop, as the reader's request does.
     QTRY_COMPARE(fixture.messages.texts(), QStringList{clickShows});
-    QCOMPARE(fixture.focusName(), QStringLiteral("PARA1_0"));
+    // Once the box is closed the keyboard is back where it was, never on the logo.
+    QTRY_COMPARE(fixture.focusName(), QStringLiteral("PARA1_0"));
     QCOMPARE(logo->focusPolicy(), Qt::NoFocus);
     QVERIFY(fixture.redraws.isEmpty());
 }
