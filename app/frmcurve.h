@@ -14,6 +14,9 @@
 //   pointer over the chart, right button ->  chart::ChartReadout (reads the last redraw's values;
 //                                            changes no control and redraws nothing)
 //
+// Controls are placed in twips; fitToScreen picks how many pixels a twip is on the screen the
+// window opens on (15 twips a pixel wherever the window fits), before anything is placed.
+//
 // A slider written from code runs HScroll1_Change nested inside the write, and focus moved from
 // code runs PARA1_LostFocus nested inside the move, so one user action sets off a short chain of
 // handlings, each ending with a redraw.
