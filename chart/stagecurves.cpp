@@ -3,6 +3,7 @@
 #include "chartcolours.h"
 #include "chartmath.h"
 #include "plotpoint.h"
+#include "polylinefamily.h"
 #include "vectorstate.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
         // last sample, whatever the samples in between; it is known without them.
         const std::optional<TorqueRange> torques = torqueRange(family.lambda, sk, count);
         if (torques &&
-            canvas.oneDeviceColumn(synchronousPoint, singlePrecision(plotX(torques->low)),
+            canvas.drawnInColumnOf(synchronousPoint, singlePrecision(plotX(torques->low)),
                                    singlePrecision(plotX(torques->high)))) {
             const double s = slips[count - 1];
             const QPointF last = plotPoint(plotX(klossTorque(family.lambda, s, sk)), plotY(s));

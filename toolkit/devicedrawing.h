@@ -1,0 +1,60 @@
+#pragma once
+
+#include "canvasscale.h"
+#include "pixelpen.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+
+#include <optional>
+#include <span>
+
+namespace toolkit {
+
+inline bool within(const QRectF& bounds, QPointF p) {
+    return p.x() >= bounds.left() && p.x() <= bounds.right() && p.y() >= bounds.top() &&
+           p.y() <= bounds.bottom();
+}
+
+// What a drawing in the device pixels of a canvas's image needs, handed out by the canvas for
+// the length of one drawing: the image's pixels, the pen at the image's ratio, the user scale laid
+// over the image, and the bounds beyond which a line is clipped.
+class DeviceDrawing {
+public:
+    DeviceDrawing(QImage& image, const PixelPen& pen, const CanvasScale& scale,
+                  const QRectF& bounds);
+
+    const PixelPen& pen() const { return pen_; }
+    const CanvasScale& scale() const { return scale_; }
+    const QRectF& bounds() const { return bounds_; }
+    bool within(QPointF device) const { return toolkit::within(bounds_, device); }
+
+    // One line, in device pixels, drawn as the part of it within the bounds with its ends moved
+    // to the pen's grid; a line with an end that is not finite is not drawn.
+    void line(QPointF from, QPointF to, QRgb colour) const;
+    // The lines between consecutive grid points of the pen, all within the bounds.
+    void polyline(std::span<const QPoint> grid, QRgb colour) const;
+
+private:
+    PixelTarget pixels_;
+    PixelPen pen_;
+    CanvasScale scale_;
+    QRectF bounds_;
+};
+
+// A surface drawn on in device pixels: it hands out a DeviceDrawing and is told when the drawing
+// is done. The canvas is one; what draws on it this way needs nothing else of the widget.
+class DrawingSurface {
+public:
+    virtual DeviceDrawing beginDeviceDrawing() = 0;
+    // The surface shows what was drawn, its pen left at `penPosition` (user units) if there is
+    // one.
+    virtual void endDeviceDrawing(std::optional<QPointF> penPosition) = 0;
+
+protected:
+    ~DrawingSurface() = default;
+};
+
+} // namespace toolkit

@@ -1,0 +1,165 @@
+#include "polylinefamily.h"
+
+#include <algorithm>
+
+namespace toolkit {
+
+PolylineFamily::PolylineFamily(DrawingSurface& surface, QPointF start, const QColor& colour,
+                               std::span<const double> heights)
+    : surface_(surface)
+    , drawing_(surface.beginDeviceDrawing())
+    , colour_(colour.rgb())
+    , xFactor_(drawing_.scale().xFactor())
+    , startDevice_(drawing_.scale().toDevice(start))
+    , heights_(heights) {
+    const QRectF& bounds = drawing_.bounds();
+    atHeights_.resize(heights.size());
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        const QPointF device = drawing_.scale().toDevice({0, heights[i]});
+        const bool inside = device.y() >= bounds.top() && device.y() <= bounds.bottom();
+        atHeights_.set(i, 0, device.y(), inside ? 0 : outside,
+                       inside ? drawing_.pen().snap(device.y()) : 0);
+    }
+}
+
+void PolylineFamily::Vertices::resize(std::size_t n) {
+    x.resize(n);
+    y.resize(n);
+    gridX.resize(n);
+    gridY.resize(n);
+}
+
+void PolylineFamily::Vertices::set(std::size_t i, double deviceX, double deviceY, int gx, int gy) {
+    x[i] = deviceX;
+    y[i] = deviceY;
+    gridX[i] = gx;
+    gridY[i] = gy;
+}
+
+void PolylineFamily::place(std::size_t i, QPointF device) {
+    if (drawing_.within(device)) {
+        const QPoint grid = drawing_.pen().snap(device);
+        current_.set(i, device.x(), device.y(), grid.x(), grid.y());
+    } else {
+        current_.set(i, device.x(), device.y(), outside, 0);
+    }
+}
+
+void PolylineFamily::begin(std::size_t points) {
+    current_.resize(points + 1);
+    place(0, startDevice_);
+    run_.clear();
+    lastMatch_ = previous_.size() > 0 ? 3 : 0; // the start is always the same
+}
+
+// Line i runs from vertex i - 1 to vertex i. Inside the bounds it is drawn between grid points
+// and is the same as the previous polyline's when those are; otherwise it is clipped first and
+// is the same only when both device positions are. Lines with both ends inside are gathered into
+// one reduced polyline.
+inline void PolylineFamily::lineTo(std::size_t i, unsigned match) {
+    const bool same = (lastMatch_ & match) != 0;
+    lastMatch_ = match;
+    if (same) {
+        if (!run_.empty())
+            flush();
+    } else {
+        drawLine(i);
+    }
+}
+
+void PolylineFamily::drawLine(std::size_t i) {
+    if (current_.inside(i - 1) && current_.inside(i)) {
+        if (run_.empty())
+            run_.add(current_.grid(i - 1));
+        run_.add(current_.grid(i));
+    } else {
+        flush();
+        drawing_.line(current_.device(i - 1), current_.device(i), colour_);
+    }
+}
+
+void PolylineFamily::end(bool atHeights) {
+    flush();
+    std::swap(previous_, current_);
+    previousAtHeights_ = atHeights;
+}
+
+void PolylineFamily::add(std::span<const QPointF> points) {
+    if (points.empty())
+        return;
+    begin(points.size());
+    const std::size_t common = std::min(points.size() + 1, previous_.size());
+    for (std::size_t i = 1; i <= points.size(); ++i) {
+        place(i, drawing_.scale().toDevice(points[i - 1]));
+        unsigned match = 0;
+        if (i < common) {
+            const bool sameGrid = current_.inside(i) && current_.gridX[i] == previous_.gridX[i] &&
+                                  current_.gridY[i] == previous_.gridY[i];
+            const bool sameDevice =
+                current_.x[i] == previous_.x[i] && current_.y[i] == previous_.y[i];
+            match = unsigned(sameGrid) | unsigned(sameDevice) << 1;
+        }
+        lineTo(i, match);
+    }
+    lastPoint_ = points.back();
+    end(false);
+}
+
+// The same as add(), with the heights' part of mapping and comparing already done: in the same
+// place in the sequence, two polylines at the heights are at the same height.
+void PolylineFamily::addAtHeights(std::span<const double> xs) {
+    const std::size_t n = std::min(xs.size(), atHeights_.size());
+    if (n == 0)
+        return;
+    begin(n);
+    const std::size_t common = previousAtHeights_ ? std::min(n + 1, previous_.size()) : 0;
+    const double left = drawing_.bounds().left();
+    const double right = drawing_.bounds().right();
+    const PixelPen& pen = drawing_.pen();
+    std::copy_n(atHeights_.y.begin(), n, current_.y.begin() + 1);
+    std::copy_n(atHeights_.gridY.begin(), n, current_.gridY.begin() + 1);
+    // First every vertex, how it matches and which lines differ, in a loop without branches to
+    // mispredict; then only those lines, few when the polylines nearly coincide.
+    differing_.resize(n);
+    std::size_t* differing = differing_.data();
+    std::size_t differ = 0;
+    double* x = current_.x.data();
+    int* gx = current_.gridX.data();
+    const int* heightGrid = atHeights_.gridX.data();
+    const double* x0 = previous_.x.data();
+    const int* gx0 = previous_.gridX.data();
+    const double xFactor = xFactor_;
+    unsigned lastMatch = lastMatch_;
+    for (std::size_t i = 1; i <= n; ++i) {
+        const double deviceX = xs[i - 1] * xFactor;
+        const bool inside = (heightGrid[i - 1] != outside) & (deviceX >= left) & (deviceX <= right);
+        const int grid = inside ? pen.snap(deviceX) : outside;
+        x[i] = deviceX;
+        gx[i] = grid;
+        const unsigned match =
+            i < common ? unsigned((grid == gx0[i]) & inside) | unsigned(deviceX == x0[i]) << 1 : 0u;
+        differing[differ] = i;
+        differ += (lastMatch & match) == 0;
+        lastMatch = match;
+    }
+    for (std::size_t k = 0; k < differ; ++k) {
+        if (k > 0 && differing[k] != differing[k - 1] + 1)
+            flush();
+        drawLine(differing[k]);
+    }
+    lastPoint_ = QPointF(xs[n - 1], heights_[n - 1]);
+    end(true);
+}
+
+void PolylineFamily::flush() {
+    if (!run_.empty())
+        drawing_.polyline(run_.points(), colour_);
+    run_.clear();
+}
+
+// Telling the surface is a call into the toolkit (a repaint is asked for); once is enough.
+PolylineFamily::~PolylineFamily() {
+    surface_.endDeviceDrawing(lastPoint_);
+}
+
+} // namespace toolkit

@@ -1,0 +1,90 @@
+#pragma once
+
+// Why the canvas has a rasteriser of its own rather than QPainter's: a stage curve has a thousand
+// samples, and with many stages most of them land on the same pixels as their neighbours or as
+// the stage before. PixelPen paints a pixel exactly when its centre lies within half the width of
+// a line between grid points, so a line drawn in pieces paints the pixels of the whole line; that
+// lets a family be drawn from far fewer lines than samples with the very same pixels, which
+// tests/tst_redrawpicture.cpp checks against one line per sample. QPainter's antialiased and
+// aliased rasterisers both depend on where a line is cut, so they cannot be reduced that way, and
+// one QPainter::drawLine per sample costs far more than the whole redraw: BM_PlainLines/6 takes
+// 12.4 ms and BM_PlainLines/60 125 ms where BM_Redraw/6/1/0 takes 0.23 ms and BM_Redraw/60/1/0
+// 0.42 ms (`make bench`, figures in the README).
+
+#include "devicedrawing.h"
+#include "reducedpolyline.h"
+
+#include <QColor>
+#include <QPointF>
+
+#include <limits>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace toolkit {
+
+// Polylines that all start from one point, each drawn as Canvas::polylineTo would draw it with
+// the pen at that point. A line of one polyline that the polyline before it drew between the same
+// two points, which is most of them when the polylines nearly coincide, is not drawn again. The
+// surface's pen is left at the last point drawn to.
+//
+// Polylines through points at common heights (a family of curves sampled at the same y) can be
+// given by their x alone, which saves mapping the heights again for each one.
+class PolylineFamily {
+public:
+    PolylineFamily(DrawingSurface& surface, QPointF start, const QColor& colour,
+                   std::span<const double> heights = {});
+    ~PolylineFamily();
+    PolylineFamily(const PolylineFamily&) = delete;
+    PolylineFamily& operator=(const PolylineFamily&) = delete;
+
+    void add(std::span<const QPointF> points);
+    // The polyline through (xs[i], heights[i]); there are at most as many xs as heights.
+    void addAtHeights(std::span<const double> xs);
+
+private:
+    // Vertices in device pixels, the start first, kept as one array per coordinate so that the
+    // loops over them stay short. A vertex outside the bounds, where a line needs clipping, has
+    // no grid point: its grid x is `outside`.
+    struct Vertices {
+        std::vector<double> x, y;
+        std::vector<int> gridX, gridY;
+
+        std::size_t size() const { return x.size(); }
+        void resize(std::size_t n);
+        void set(std::size_t i, double deviceX, double deviceY, int gx, int gy);
+        bool inside(std::size_t i) const { return gridX[i] != outside; }
+        QPoint grid(std::size_t i) const { return {gridX[i], gridY[i]}; }
+        QPointF device(std::size_t i) const { return {x[i], y[i]}; }
+    };
+    static constexpr int outside = std::numeric_limits<int>::min();
+
+    void place(std::size_t i, QPointF device);
+    void begin(std::size_t points);
+    void lineTo(std::size_t i, unsigned match);
+    void drawLine(std::size_t i);
+    void flush();
+    void end(bool atHeights);
+
+    DrawingSurface& surface_;
+    DeviceDrawing drawing_;
+    QRgb colour_;
+    double xFactor_;
+    QPointF startDevice_;
+    std::optional<QPointF> lastPoint_; // in user units
+    std::span<const double> heights_;
+    Vertices atHeights_; // the heights mapped, with x still to come
+    Vertices previous_;  // the polyline before
+    Vertices current_;
+    bool previousAtHeights_ = false;
+    // How the last vertex placed matches the previous polyline's vertex in the same place in the
+    // sequence: bit 0 when both are at the same grid point, inside, bit 1 when both are at the
+    // same device position. A line is drawn the same as the previous polyline's when its two
+    // ends share a bit.
+    unsigned lastMatch_ = 0;
+    std::vector<std::size_t> differing_; // the lines of a polyline at the heights to draw
+    ReducedPolyline run_;
+};
+
+} // namespace toolkit
