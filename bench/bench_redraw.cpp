@@ -4,7 +4,8 @@
 // BM_Redraw/<N>/<device pixel ratio>/<ONLYLINEARY>: one redraw with the other fields at their
 // initial texts; BM_RedrawQ/32767/<q>/<ONLYLINEARY>: the largest N for ratios q that are hard in
 // different ways; BM_Chain/<action>: everything one user action sets off in the real window;
-// BM_PlainLines/<N> and BM_KlossOnly/<N>: what the redraw is measured against.
+// BM_PlainLines/<N> and BM_KlossOnly/<N>: what the redraw is measured against; BM_Print/<N>
+// (bench_print.cpp): the window put on a PDF printer's page.
 //
 // Every case runs in repetitions and reports their median; `--benchmark_format=json` gives every
 // repetition and the aggregates as usual.
