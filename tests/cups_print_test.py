@@ -4,7 +4,8 @@
 Starts a CUPS daemon of its own for this run only (its own configuration, spool, logs and socket
 under a temporary folder, no network port, so a system print server is neither used nor
 disturbed), adds a cups-pdf queue as its default printer, has press_print press the print button
-of the real window, waits for the job and has press_print lay the page next to the window. A
+of the real window, waits for the job and has press_print look at the job as the server received
+it and lay the page the printer made next to the window. A
 second queue that refuses jobs then shows that a refused print changes nothing. Everything started
 is stopped and everything written is removed.
 
@@ -111,6 +112,7 @@ DefaultShared No
 WebInterface No
 LogLevel debug
 MaxLogSize 0
+PreserveJobFiles Yes
 DefaultAuthType None
 <Location />
   Order allow,deny
@@ -155,6 +157,10 @@ UserUMask 0022
 
     def set_default(self, name):
         assert self.client("lpadmin", "-d", name).returncode == 0
+
+    def job_documents(self):
+        # The documents as the program sent them, kept by PreserveJobFiles.
+        return glob.glob(os.path.join(self.spool, "d*-*"))
 
     def jobs(self, queue, which):
         return self.client("lpstat", "-W", which, "-o", queue).stdout.strip()
@@ -235,7 +241,10 @@ def main():
         if args.keep:
             for kept in (grab, pdfs[0]):
                 shutil.copy(kept, args.keep)
-        run_driver(server, args.driver, "printedPageShowsTheWindow", grab=grab, pdf=pdfs[0])
+        documents = server.job_documents()
+        assert len(documents) == 1, "expected one job document, found %s" % documents
+        run_driver(server, args.driver, "printedPageShowsTheWindow", grab=grab, pdf=pdfs[0],
+                   job=documents[0])
 
         server.set_default(REFUSING_QUEUE)
         run_driver(server, args.driver, "refusedJobChangesNothing", printer=REFUSING_QUEUE)

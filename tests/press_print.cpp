@@ -4,6 +4,7 @@
 //   QUORVANE_PRINTER   the queue that must be the default printer
 //   QUORVANE_GRAB      where the window's grab is written, and read back for the page check
 //   QUORVANE_PDF       the page the PDF printer wrote (printedPageShowsTheWindow only)
+//   QUORVANE_JOB       the document the print server received (printedPageShowsTheWindow only)
 
 #include "frmcurve.h"
 
@@ -18,6 +19,9 @@ namespace {
 QString setting(const char* name) {
     return qEnvironmentVariable(name);
 }
+
+// Typed into the field of the ratio q before the print, and not checked.
+const QString typedRatio = QStringLiteral("1.7");
 
 } // namespace
 
@@ -34,7 +38,7 @@ void PressPrint::printsTheWindowAsItStands() {
     FRMCURVE window;
     showWithFocusOnPrint(window);
     // A text that has not been through the leave-field checks goes to paper as it is.
-    window.controls().PARA1[3]->setText(QStringLiteral("1.7"));
+    window.controls().PARA1[3]->setText(typedRatio);
     QVERIFY(window.grab().save(setting("QUORVANE_GRAB"), "PNG"));
     QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), setting("QUORVANE_PRINTER"));
     pressPrintChangesNothing(window);
@@ -45,9 +49,25 @@ void PressPrint::printedPageShowsTheWindow() {
     QVERIFY(!grab.isNull());
     const QString pdf = setting("QUORVANE_PDF");
     QCOMPARE(printedpage::pageCount(pdf), 1);
-    // The geometry of the controls is fixed, so a fresh window tells where they were.
+    QVERIFY(printedpage::title(pdf).contains(QStringLiteral("Quorvane")));
+    // The geometry of the controls is fixed, so a fresh window tells where they were and, with
+    // the typed text, what they said.
     FRMCURVE window;
+    window.controls().PARA1[3]->setText(typedRatio);
     printedpage::compareWithGrab(printedpage::rasterise(pdf, 150), grab, probesOf(window));
+    // The print server's PostScript stage draws the scroll bars' shading as thin images, but the
+    // chart stays lines: no image would hold it at the screen's resolution or finer.
+    const QSize canvas = probesOf(window).canvas.size();
+    for (const QSize& image : printedpage::imageSizes(pdf))
+        QVERIFY2(image.width() < canvas.width() || image.height() < canvas.height(),
+                 qPrintable(QStringLiteral("an image of %1 x %2 pixels on the page")
+                                .arg(image.width())
+                                .arg(image.height())));
+    // That stage also turns the fonts into ones that no longer say which characters they draw,
+    // so the texts are read from the job as the program sent it.
+    const QString job = setting("QUORVANE_JOB");
+    QCOMPARE(printedpage::title(job), QStringLiteral("Quorvane"));
+    printedpage::compareContent(job, textsOnPage(window), largestPicture(window));
 }
 
 void PressPrint::refusedJobChangesNothing() {

@@ -74,6 +74,49 @@ QImage rasterise(const QString& pdf, int dpi) {
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
+QString title(const QString& pdf) {
+    bool ok = false;
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf}, &ok);
+    const auto match =
+        QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"), QRegularExpression::MultilineOption)
+            .match(info);
+    return ok && match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+QString text(const QString& pdf) {
+    bool ok = false;
+    const QString extracted = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok);
+    return ok ? extracted : QString();
+}
+
+QList<QSize> imageSizes(const QString& pdf) {
+    bool ok = false;
+    const QString list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}, &ok);
+    // page num type width height ...
+    static const QRegularExpression row(
+        QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s+(\\d+)\\s+(\\d+)"),
+        QRegularExpression::MultilineOption);
+    QList<QSize> sizes;
+    for (auto match = row.globalMatch(list); match.hasNext();) {
+        const auto found = match.next();
+        sizes << QSize(found.captured(1).toInt(), found.captured(2).toInt());
+    }
+    return sizes;
+}
+
+void compareContent(const QString& pdf, const QStringList& texts, QSize largestPicture) {
+    const QString found = text(pdf);
+    for (const QString& expected : texts)
+        QVERIFY2(found.contains(expected),
+                 qPrintable(QStringLiteral("\"%1\" is not text on the page").arg(expected)));
+    for (const QSize& image : imageSizes(pdf))
+        QVERIFY2(image.width() <= largestPicture.width() &&
+                     image.height() <= largestPicture.height(),
+                 qPrintable(QStringLiteral("an image of %1 x %2 pixels on the page")
+                                .arg(image.width())
+                                .arg(image.height())));
+}
+
 QRect inkBounds(const QImage& page) {
     QRect bounds;
     for (int y = 0; y < page.height(); ++y) {
@@ -153,10 +196,12 @@ void compareWithGrab(const QImage& printed, const QImage& grabbed, const Probes&
     }
 
     for (const QRect& field : probes.fields) {
-        const QRect textInGrab = darkBounds(grab, field.adjusted(2, 2, -2, -2));
+        // Inside the frame. A field's label ends at the field's top edge, and on paper, where
+        // text is laid out at the printer's resolution, may reach a pixel or two into it.
+        const QRect inside = field.adjusted(2, 4, -2, -2);
+        const QRect textInGrab = darkBounds(grab, inside);
         QVERIFY2(!textInGrab.isEmpty(), "a field shows no text in the window");
-        const QRect textOnPage =
-            darkBounds(page, mapped(field.adjusted(2, 2, -2, -2), window, scale));
+        const QRect textOnPage = darkBounds(page, mapped(inside, window, scale));
         QVERIFY2(!textOnPage.isEmpty(), "a field's text is missing on the page");
         const QPointF expected = mapped(textInGrab, window, scale).toRectF().center();
         const QPointF found = textOnPage.toRectF().center();

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace printedpage {
 
@@ -16,6 +18,17 @@ int pageCount(const QString& pdf);
 
 // The first page at `dpi`, or a null image when pdftoppm fails.
 QImage rasterise(const QString& pdf, int dpi);
+
+// The document's title as pdfinfo reads it, its text as pdftotext extracts it, and the size in
+// pixels of every image in it as pdfimages lists them (their masks left out).
+QString title(const QString& pdf);
+QString text(const QString& pdf);
+QList<QSize> imageSizes(const QString& pdf);
+
+// Checks that the page was drawn, not pasted as a picture: every text in `texts` can be found in
+// it, and no image in it is larger than `largestPicture` pixels. Fails the running Qt test
+// otherwise.
+void compareContent(const QString& pdf, const QStringList& texts, QSize largestPicture);
 
 // The smallest rectangle holding every pixel that is not paper white: the window's image.
 QRect inkBounds(const QImage& page);

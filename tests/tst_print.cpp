@@ -65,8 +65,14 @@ void TestPrint::fitOnPage() {
 void TestPrint::pdfPrinterReceivesTheWindowAsItStands() {
     FRMCURVE window;
     showWithFocusOnPrint(window);
-    // A text not yet checked and a chart not redrawn for it: the page shows both as they are.
-    window.controls().PARA1[3]->setText(QStringLiteral("1.7"));
+    // A text typed and not yet left, so not yet checked, and a chart not redrawn for it: the
+    // page shows both as they are.
+    toolkit::TextField* ratio = window.controls().PARA1[3];
+    ratio->setFocus();
+    QTRY_VERIFY(ratio->hasFocus());
+    ratio->selectAll();
+    QTest::keyClicks(ratio, QStringLiteral("1.7"));
+    QCOMPARE(ratio->text(), QStringLiteral("1.7"));
     const WindowState before = WindowState::of(window);
     const QImage grab = window.grab().toImage();
 
@@ -78,8 +84,11 @@ void TestPrint::pdfPrinterReceivesTheWindowAsItStands() {
 
     QCOMPARE(answerer.texts(), QStringList());
     QCOMPARE(WindowState::of(window), before);
+    QVERIFY(ratio->hasFocus());
     QCOMPARE(printedpage::pageCount(pdf), 1);
+    QCOMPARE(printedpage::title(pdf), QStringLiteral("Quorvane"));
     QVERIFY(printer->pageLayout().orientation() == QPageLayout::Landscape);
+    printedpage::compareContent(pdf, textsOnPage(window), largestPicture(window));
     printedpage::compareWithGrab(printedpage::rasterise(pdf, 150), grab, probesOf(window));
 }
 
@@ -124,7 +133,7 @@ void TestPrint::windowThatCannotBeDrawnIsNotPrinted() {
     const QString pdf = dir.filePath(QStringLiteral("window.pdf"));
     const auto printer = pdfPrinter(pdf);
 
-    QVERIFY(toolkit::windowImage(empty, 2).isNull());
+    QVERIFY(toolkit::windowPicture(empty).isNull());
     QVERIFY(!toolkit::printWindow(empty, *printer));
     // The job was never begun, so nothing reached the printer.
     QVERIFY(!QFile::exists(pdf));

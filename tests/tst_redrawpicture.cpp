@@ -99,6 +99,8 @@ class TestRedrawPicture : public QObject {
 private slots:
     void samePixelsAsOneLinePerSegment_data();
     void samePixelsAsOneLinePerSegment();
+    void keptLinesPaintTheImage_data();
+    void keptLinesPaintTheImage();
 };
 
 void TestRedrawPicture::samePixelsAsOneLinePerSegment_data() {
@@ -143,6 +145,41 @@ void TestRedrawPicture::samePixelsAsOneLinePerSegment() {
           d.painted, d.farAway);
     QVERIFY(d.painted > 0);
     QCOMPARE(d.differing, 0);
+}
+
+// What the canvas keeps for a printer is the drawing itself: its lines, stroked again with the
+// pen, paint the very image. A line is kept only where it changed a pixel, so there are fewer
+// points than pixels whatever N, and whether the stages move apart or nearly coincide.
+void TestRedrawPicture::keptLinesPaintTheImage_data() {
+    samePixelsAsOneLinePerSegment_data();
+    QTest::newRow("N = 32767") << Texts{{param::stages, "32767"}} << false << qreal(1);
+    for (const char* q : {"0.999", "1", "1.0001"})
+        QTest::newRow(qPrintable(QStringLiteral("N = 32767, q = %1").arg(q)))
+            << Texts{{param::stages, "32767"}, {param::ratio, q}} << false << qreal(1);
+}
+
+void TestRedrawPicture::keptLinesPaintTheImage() {
+    QFETCH(Texts, texts);
+    QFETCH(bool, onlyLinear);
+    QFETCH(qreal, ratio);
+    ChartFixture chart(ratio);
+    for (const auto& [field, text] : texts)
+        chart.setText(field, text);
+    chart.form.ONLYLINEARY->setChecked(onlyLinear);
+
+    BTN_REDRAW_Click(chart.form);
+    const QImage& drawn = chart.image();
+    QImage again(drawn.size(), drawn.format());
+    again.fill(chart.form.CURVE->palette().color(QPalette::Base));
+    const toolkit::PixelTarget target(again);
+    const toolkit::StrokeRecord& kept = chart.form.CURVE->strokes();
+    kept.visit([&](std::span<const QPoint> grid, int width, QRgb colour) {
+        toolkit::PixelPen(width).strokePolyline(target, grid, colour);
+    });
+
+    qInfo("%zu points kept", kept.pointCount());
+    QCOMPARE(again, drawn);
+    QVERIFY(kept.pointCount() < std::size_t(drawn.width()) * std::size_t(drawn.height()));
 }
 
 QTEST_MAIN(TestRedrawPicture)

@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -48,6 +49,23 @@ inline printedpage::Probes probesOf(const FRMCURVE& window) {
     for (const auto* field : form.PARA1)
         probes.fields << field->geometry();
     return probes;
+}
+
+// What a page of the window must carry as text: three of the labels and the nine field texts as
+// they stand.
+inline QStringList textsOnPage(const FRMCURVE& window) {
+    QStringList texts = {QStringLiteral("过载倍数"), QStringLiteral("线性部分"),
+                         QStringLiteral("打印")};
+    for (const auto* field : window.controls().PARA1)
+        texts << field->text();
+    return texts;
+}
+
+// The largest picture the window shows, the logo in its frame: anything larger on a page is the
+// window pasted as an image.
+inline QSize largestPicture(const FRMCURVE& window) {
+    const auto* logo = window.findChild<QLabel*>(QStringLiteral("logo"));
+    return logo ? logo->contentsRect().size() : QSize();
 }
 
 // A fresh window, shown, with the focus already on the print button, so that pressing it moves no

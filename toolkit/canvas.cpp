@@ -2,6 +2,7 @@
 
 #include "polylinefamily.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -24,6 +25,7 @@ QSize Canvas::deviceSize() const {
 void Canvas::allocateImage() {
     image_ = QImage(deviceSize(), QImage::Format_RGB32);
     image_.fill(palette().color(QPalette::Base));
+    strokes_.clear();
 }
 
 // Qt delivers the resize of a hidden widget only when it is first shown, after the chart has been
@@ -69,6 +71,7 @@ CanvasScale Canvas::scale() const {
 void Canvas::clear() {
     fitImageToWidget();
     image_.fill(palette().color(QPalette::Base));
+    strokes_.clear();
     pen_ = QPointF(0, 0);
     update();
     emit cleared();
@@ -94,7 +97,7 @@ PixelPen Canvas::devicePen() const {
 }
 
 DeviceDrawing Canvas::beginDeviceDrawing() {
-    return DeviceDrawing(image_, devicePen(), scale(), drawableDeviceBounds());
+    return DeviceDrawing(image_, devicePen(), scale(), drawableDeviceBounds(), strokes_);
 }
 
 void Canvas::endDeviceDrawing(std::optional<QPointF> penPosition) {
@@ -136,13 +139,41 @@ bool Canvas::drawnInColumnOf(QPointF start, double left, double right) const {
     return pen.snap(leftEnd).x() == column && pen.snap(rightEnd).x() == column;
 }
 
+// A page of a printer, or a picture recorded for one, takes lines at its own resolution; the
+// screen, a grab or an image take the pixels.
+static bool takesLines(const QPainter& painter) {
+    switch (painter.paintEngine()->type()) {
+    case QPaintEngine::Picture:
+    case QPaintEngine::Pdf:
+    case QPaintEngine::SVG:
+    case QPaintEngine::MacPrinter:
+    case QPaintEngine::Windows:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void Canvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    if (takesLines(painter)) {
+        drawLines(painter);
+        return;
+    }
     // The image has device pixels; the widget's area maps onto them one to one.
     const QRectF target = event->rect();
     const QRectF source(target.x() * ratio_, target.y() * ratio_, target.width() * ratio_,
                         target.height() * ratio_);
     painter.drawImage(target, image_, source);
+}
+
+// The image's background and its lines as they were drawn into it, in its device pixels.
+void Canvas::drawLines(QPainter& painter) const {
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    painter.setClipRect(rect(), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(1 / ratio_, 1 / ratio_);
+    strokes_.draw(painter);
 }
 
 } // namespace toolkit

@@ -15,8 +15,12 @@ namespace toolkit {
 
 // A drawing surface with a user scale, a pen and a persistent image. Everything drawn goes into
 // the image, which the widget only copies to the screen, so the drawing survives repaints and is
-// part of the window's image when it is grabbed or printed. The image holds the widget's area at
-// the screen's device pixel ratio, so lines stay crisp on dense screens.
+// part of the window's image when it is grabbed. The image holds the widget's area at the
+// screen's device pixel ratio, so lines stay crisp on dense screens.
+//
+// Beside the image the canvas keeps the lines it drew into it since it was last blank, as its pen
+// was given them. Rendered onto a printer's page (or a picture recorded for one) it draws those
+// lines instead of copying the image, so that they stay sharp at the printer's resolution.
 //
 // Lines are drawn with a round PixelPen of the pen width times the ratio, without antialiasing.
 // A line is drawn as the part of it that lies within a pen's reach of the image, its ends moved
@@ -65,6 +69,9 @@ public:
     void endDeviceDrawing(std::optional<QPointF> penPosition) override;
 
     const QImage& image() const { return image_; }
+    // The lines drawn into the image since it was last blank, which a printer is given instead of
+    // its pixels.
+    const StrokeRecord& strokes() const { return strokes_; }
 
 signals:
     // The image was wiped for a new drawing.
@@ -80,6 +87,7 @@ private:
     void fitImageToWidget();
     QRectF drawableDeviceBounds() const;
     PixelPen devicePen() const;
+    void drawLines(QPainter& painter) const;
 
     QImage image_;
     qreal ratio_ = 1;
@@ -87,6 +95,7 @@ private:
     double scaleHeight_ = 1;
     int penWidth_ = 1;
     QPointF pen_;
+    StrokeRecord strokes_; // the lines in image_, for a printer
 };
 
 } // namespace toolkit

@@ -2,22 +2,45 @@
 
 #include "segmentclip.h"
 
+#include <array>
+#include <limits>
+
 namespace toolkit {
 
 DeviceDrawing::DeviceDrawing(QImage& image, const PixelPen& pen, const CanvasScale& scale,
-                             const QRectF& bounds)
+                             const QRectF& bounds, StrokeRecord& record)
     : pixels_(image)
     , pen_(pen)
     , scale_(scale)
-    , bounds_(bounds) {}
+    , bounds_(bounds)
+    , record_(&record) {}
 
 void DeviceDrawing::line(QPointF from, QPointF to, QRgb colour) const {
-    if (const std::optional<QLineF> visible = clipSegment(QLineF(from, to), bounds_))
-        pen_.stroke(pixels_, pen_.snap(visible->p1()), pen_.snap(visible->p2()), colour);
+    const std::optional<QLineF> visible = clipSegment(QLineF(from, to), bounds_);
+    if (!visible)
+        return;
+    const std::array<QPoint, 2> ends = {pen_.snap(visible->p1()), pen_.snap(visible->p2())};
+    if (pen_.stroke(pixels_, ends[0], ends[1], colour))
+        record_->add(std::span(ends).first(ends[0] == ends[1] ? 1 : 2), pen_, colour);
 }
 
+// Only the stretches of lines that changed a pixel are kept. The pixels of a line left out were
+// all of the colour already, before the polyline or from a line of it before, so the polyline's
+// stretches that are kept paint the same image.
 void DeviceDrawing::polyline(std::span<const QPoint> grid, QRgb colour) const {
-    pen_.strokePolyline(pixels_, grid, colour);
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::size_t keptFrom = none;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        if (pen_.strokeStep(pixels_, grid, i, colour)) {
+            if (keptFrom == none)
+                keptFrom = i == 0 ? 0 : i - 1;
+        } else if (keptFrom != none) {
+            record_->add(grid.subspan(keptFrom, i - keptFrom), pen_, colour);
+            keptFrom = none;
+        }
+    }
+    if (keptFrom != none)
+        record_->add(grid.subspan(keptFrom), pen_, colour);
 }
 
 } // namespace toolkit

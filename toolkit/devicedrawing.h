@@ -2,6 +2,7 @@
 
 #include "canvasscale.h"
 #include "pixelpen.h"
+#include "strokerecord.h"
 
 #include <QImage>
 #include <QPoint>
@@ -20,11 +21,15 @@ inline bool within(const QRectF& bounds, QPointF p) {
 
 // What a drawing in the device pixels of a canvas's image needs, handed out by the canvas for
 // the length of one drawing: the image's pixels, the pen at the image's ratio, the user scale laid
-// over the image, and the bounds beyond which a line is clipped.
+// over the image, the bounds beyond which a line is clipped, and the record of the lines drawn,
+// to which every line drawn here that changed a pixel is added. A line that only paints pixels
+// already of its colour changes nothing, on the screen or in what comes after it; leaving it out
+// keeps the record bounded by the pixels drawn when thousands of nearly coinciding stages paint
+// the same pixels over and over.
 class DeviceDrawing {
 public:
     DeviceDrawing(QImage& image, const PixelPen& pen, const CanvasScale& scale,
-                  const QRectF& bounds);
+                  const QRectF& bounds, StrokeRecord& record);
 
     const PixelPen& pen() const { return pen_; }
     const CanvasScale& scale() const { return scale_; }
@@ -42,6 +47,7 @@ private:
     PixelPen pen_;
     CanvasScale scale_;
     QRectF bounds_;
+    StrokeRecord* record_;
 };
 
 // A surface drawn on in device pixels: it hands out a DeviceDrawing and is told when the drawing

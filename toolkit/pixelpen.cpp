@@ -59,29 +59,38 @@ PixelPen::PixelPen(int widthPixels)
 
 namespace {
 
-inline void fillRow(const PixelTarget& target, int row, int first, int last, QRgb colour) {
+// Whether a pixel of the row was of another colour before.
+inline bool fillRow(const PixelTarget& target, int row, int first, int last, QRgb colour) {
     if (row < 0 || row >= target.height)
-        return;
+        return false;
     first = std::max(first, 0);
     last = std::min(last, target.width - 1);
     if (first > last)
-        return;
+        return false;
     QRgb* line = target.bits + row * target.stride;
-    std::fill(line + first, line + last + 1, colour);
+    bool changed = false;
+    for (QRgb* pixel = line + first; pixel <= line + last; ++pixel) {
+        changed |= *pixel != colour;
+        *pixel = colour;
+    }
+    return changed;
 }
 
 } // namespace
 
-void PixelPen::dot(const PixelTarget& target, QPoint at, QRgb colour) const {
+bool PixelPen::dot(const PixelTarget& target, QPoint at, QRgb colour) const {
+    bool changed = false;
     for (std::size_t k = 0; k < dot_.size(); ++k)
-        fillRow(target, at.y() + top_ + static_cast<int>(k), at.x() + dot_[k].first,
-                at.x() + dot_[k].last, colour);
+        changed |= fillRow(target, at.y() + top_ + static_cast<int>(k), at.x() + dot_[k].first,
+                           at.x() + dot_[k].last, colour);
+    return changed;
 }
 
 // The band is the part of the pen's shape around the line that lies between its ends: the
 // pixel centres within half the width of the line across it, and between its ends along it.
 // Straight across or down it is a rectangle; otherwise each row of centres cuts it in one run.
-void PixelPen::band(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const {
+bool PixelPen::band(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const {
+    bool changed = false;
     const int ax = from.x(), ay = from.y();
     const int dx = to.x() - ax, dy = to.y() - ay;
     if (dx == 0) {
@@ -89,14 +98,14 @@ void PixelPen::band(const PixelTarget& target, QPoint from, QPoint to, QRgb colo
         const int lastRow =
             std::min(target.height - 1, floorToInt(std::max(ay, ay + dy) - centre_));
         for (int row = firstRow; row <= lastRow; ++row)
-            fillRow(target, row, ax + nearFirst_, ax + nearLast_, colour);
-        return;
+            changed |= fillRow(target, row, ax + nearFirst_, ax + nearLast_, colour);
+        return changed;
     }
     if (dy == 0) {
         for (int row = ay + nearFirst_; row <= ay + nearLast_; ++row)
-            fillRow(target, row, ceilToInt(std::min(ax, ax + dx) - centre_),
-                    floorToInt(std::max(ax, ax + dx) - centre_), colour);
-        return;
+            changed |= fillRow(target, row, ceilToInt(std::min(ax, ax + dx) - centre_),
+                               floorToInt(std::max(ax, ax + dx) - centre_), colour);
+        return changed;
     }
     const double length2 = double(dx) * dx + double(dy) * dy;
     const double half = r_ * std::sqrt(length2) / std::abs(dy);
@@ -112,31 +121,40 @@ void PixelPen::band(const PixelTarget& target, QPoint from, QPoint to, QRgb colo
         const double low = std::max(middle - half, std::min(start, end));
         const double high = std::min(middle + half, std::max(start, end));
         if (low <= high)
-            fillRow(target, row, ax + ceilToInt(low - centre_), ax + floorToInt(high - centre_),
-                    colour);
+            changed |= fillRow(target, row, ax + ceilToInt(low - centre_),
+                               ax + floorToInt(high - centre_), colour);
     }
+    return changed;
 }
 
 static bool oneStep(QPoint from, QPoint to) {
     return std::abs(to.x() - from.x()) <= 1 && std::abs(to.y() - from.y()) <= 1;
 }
 
-void PixelPen::stroke(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const {
-    dot(target, from, colour);
+bool PixelPen::stroke(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const {
+    bool changed = dot(target, from, colour);
     if (to == from)
-        return;
-    dot(target, to, colour);
+        return changed;
+    changed |= dot(target, to, colour);
     if (!oneStep(from, to))
-        band(target, from, to, colour);
+        changed |= band(target, from, to, colour);
+    return changed;
 }
 
-void PixelPen::strokePolyline(const PixelTarget& target, std::span<const QPoint> points,
+bool PixelPen::strokeStep(const PixelTarget& target, std::span<const QPoint> points, std::size_t i,
+                          QRgb colour) const {
+    bool changed = dot(target, points[i], colour);
+    if (i > 0 && !oneStep(points[i - 1], points[i]))
+        changed |= band(target, points[i - 1], points[i], colour);
+    return changed;
+}
+
+bool PixelPen::strokePolyline(const PixelTarget& target, std::span<const QPoint> points,
                               QRgb colour) const {
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        dot(target, points[i], colour);
-        if (i > 0 && !oneStep(points[i - 1], points[i]))
-            band(target, points[i - 1], points[i], colour);
-    }
+    bool changed = false;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        changed |= strokeStep(target, points, i, colour);
+    return changed;
 }
 
 } // namespace toolkit

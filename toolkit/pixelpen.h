@@ -32,6 +32,8 @@ public:
     explicit PixelPen(int widthPixels);
 
     int width() const { return width_; }
+    // Where grid point (0, 0) of a pen this wide stands in device coordinates, along each axis.
+    static double gridOrigin(int widthPixels) { return widthPixels % 2 == 0 ? 0.0 : 0.5; }
 
     // The grid point nearest to a device coordinate, which must lie well within int range:
     // the nearest corner for an even width, the centre of the pixel it is in for an odd one.
@@ -39,13 +41,18 @@ public:
     QPoint snap(QPointF device) const { return {snap(device.x()), snap(device.y())}; }
 
     // Paints every pixel whose centre lies within half the width of the line between two grid
-    // points (a dot for a line of no length); what falls outside the image is left out.
-    void stroke(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const;
+    // points (a dot for a line of no length); what falls outside the image is left out. Both
+    // forms tell whether any pixel changed colour.
+    bool stroke(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const;
     // The same pixels as stroke() of every line between consecutive points: the dot at every
     // point, and the band between two points where they are more than one step apart (a line of
     // one step, straight or diagonal, is covered by the dots at its ends alone).
-    void strokePolyline(const PixelTarget& target, std::span<const QPoint> points,
+    bool strokePolyline(const PixelTarget& target, std::span<const QPoint> points,
                         QRgb colour) const;
+    // strokePolyline() one point at a time: the dot at point i and the band from the point
+    // before.
+    bool strokeStep(const PixelTarget& target, std::span<const QPoint> points, std::size_t i,
+                    QRgb colour) const;
 
     // std::floor can be a library call; this one stays in the loop.
     static int floorToInt(double v) {
@@ -54,8 +61,8 @@ public:
     }
 
 private:
-    void dot(const PixelTarget& target, QPoint at, QRgb colour) const;
-    void band(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const;
+    bool dot(const PixelTarget& target, QPoint at, QRgb colour) const;
+    bool band(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const;
 
     struct Span {
         int first; // columns from the dot's grid point; first > last when the row is missed

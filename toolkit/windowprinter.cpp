@@ -1,5 +1,8 @@
 #include "windowprinter.h"
 
+#include "apptitle.h"
+#include "opaqueplayback.h"
+
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -9,9 +12,9 @@ namespace toolkit {
 
 namespace {
 
-// Twice the screen's pixels: fine enough for the labels on paper, small enough that a page stays
-// a few megabytes.
-constexpr qreal printRatio = 2;
+// Twice the screen's pixels: fine enough for the labels on paper, small enough that an image of
+// the window stays a few megabytes.
+constexpr qreal paperRatio = 2;
 
 // Qt's PDF and CUPS engines cannot withdraw a job they have begun; abort() then reports failure,
 // which changes nothing for the user, so its result is not looked at.
@@ -21,10 +24,10 @@ void cancel(QPrinter& printer) {
 
 } // namespace
 
-QRectF fitOnPage(QSizeF image, const QRectF& page) {
-    if (image.isEmpty() || page.isEmpty())
+QRectF fitOnPage(QSizeF window, const QRectF& page) {
+    if (window.isEmpty() || page.isEmpty())
         return {};
-    const QSizeF fitted = image.scaled(page.size(), Qt::KeepAspectRatio);
+    const QSizeF fitted = window.scaled(page.size(), Qt::KeepAspectRatio);
     QRectF placed(QPointF(), fitted);
     placed.moveCenter(page.center());
     return placed;
@@ -47,31 +50,48 @@ QImage windowImage(QWidget& window, qreal ratio) {
     return image;
 }
 
+QPicture windowPicture(QWidget& window) {
+    QPicture picture;
+    if (window.size().isEmpty())
+        return picture;
+    QPainter painter;
+    if (!painter.begin(&picture))
+        return QPicture();
+    painter.fillRect(window.rect(), window.palette().color(QPalette::Window));
+    window.render(&painter, QPoint(), QRegion(),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    if (!painter.end())
+        return QPicture();
+    return picture;
+}
+
 QImage printedWindowImage(QWidget& window) {
-    return windowImage(window, printRatio);
+    return windowImage(window, paperRatio);
 }
 
 bool printWindow(QWidget& window, QPrinter& printer) {
-    // The whole window is drawn before the job is opened, so that a failure while drawing leaves
-    // nothing begun that would have to be withdrawn.
-    const QImage image = printedWindowImage(window);
-    if (image.isNull()) {
+    // The whole window is recorded before the job is opened, so that a failure while drawing
+    // leaves nothing begun that would have to be withdrawn.
+    const QPicture page = windowPicture(window);
+    if (page.isNull()) {
         cancel(printer);
         return false;
     }
 
+    printer.setDocName(applicationTitle);
     printer.setPageOrientation(window.width() > window.height() ? QPageLayout::Landscape
                                                                 : QPageLayout::Portrait);
     // The painter's origin is the corner of the printable area, inside the printer's margins.
-    const QRectF page(QPointF(), printer.pageRect(QPrinter::DevicePixel).size());
-    const QRectF target = fitOnPage(image.deviceIndependentSize(), page);
+    const QRectF printable(QPointF(), printer.pageRect(QPrinter::DevicePixel).size());
+    const QRectF target = fitOnPage(window.size(), printable);
     QPainter painter;
     if (target.isEmpty() || !painter.begin(&printer)) {
         cancel(printer);
         return false;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image);
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / window.width(), target.height() / window.height());
+    playOpaque(page, painter, window.palette().color(QPalette::Window));
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         cancel(printer);
         return false;

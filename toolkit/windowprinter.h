@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPicture>
 #include <QRectF>
 
 class QPrinter;
@@ -8,21 +9,29 @@ class QWidget;
 
 namespace toolkit {
 
-// Where the window's image lands on the page: as large as the page allows, its aspect kept,
-// centred. An empty image or page gives an empty rectangle.
-QRectF fitOnPage(QSizeF image, const QRectF& page);
+// Where the window lands on the page: as large as the page allows, its aspect kept, centred. An
+// empty window or page gives an empty rectangle.
+QRectF fitOnPage(QSizeF window, const QRectF& page);
 
 // The window's client area as it is now, every control and the canvas's image included, drawn at
-// `ratio` device pixels per widget pixel so that text stays sharp on paper. Null when the image
-// cannot be made (an empty window, no memory for it).
+// `ratio` device pixels per widget pixel. Null when the image cannot be made (an empty window, no
+// memory for it).
 QImage windowImage(QWidget& window, qreal ratio);
 
-// The window's image as printWindow() puts it on the page.
+// windowImage() at twice the screen's pixels, fine enough for the labels on paper: the window as
+// an image to copy. A print does not use it; it draws the window as windowPicture() records it.
 QImage printedWindowImage(QWidget& window);
 
-// Puts the window's image on one page of `printer` and ends the job. Any failure cancels the job
-// and gives false; the window is only read, never changed, either way. The printer is the seam:
-// the program passes the default printer, a test may pass a PDF printer or one that refuses.
+// The window's client area as it is now, every control and the canvas's lines included, recorded
+// in widget pixels as what was drawn rather than pixels: on a page the texts stay texts and the
+// lines stay lines, drawn at the printer's resolution. Null when there is nothing to record (an
+// empty window).
+QPicture windowPicture(QWidget& window);
+
+// Puts the window on one page of `printer`, in a job named after the program, and ends the job.
+// Any failure cancels the job and gives false; the window is only read, never changed, either
+// way. The printer is the seam: the program passes the default printer, a test may pass a PDF
+// printer or one that refuses.
 bool printWindow(QWidget& window, QPrinter& printer);
 
 // printWindow() on the system's default printer. With no default printer nothing is sent and the

@@ -1,0 +1,44 @@
+#include "strokerecord.h"
+
+#include <QPainter>
+
+namespace toolkit {
+
+void StrokeRecord::clear() {
+    points_.clear();
+    strokes_.clear();
+}
+
+// A polyline that carries on from the end of the one before, in the same pen and colour, is the
+// same lines as one longer polyline: round joins cover what round ends would.
+void StrokeRecord::add(std::span<const QPoint> grid, const PixelPen& pen, QRgb colour) {
+    if (grid.empty())
+        return;
+    if (!strokes_.empty() && strokes_.back().colour == colour &&
+        strokes_.back().width == pen.width() && points_.back() == grid.front()) {
+        points_.insert(points_.end(), grid.begin() + 1, grid.end());
+        strokes_.back().end = points_.size();
+        return;
+    }
+    points_.insert(points_.end(), grid.begin(), grid.end());
+    strokes_.push_back({colour, pen.width(), points_.size()});
+}
+
+void StrokeRecord::draw(QPainter& painter) const {
+    std::vector<QPointF> device;
+    visit([&](std::span<const QPoint> grid, int width, QRgb colour) {
+        const double origin = PixelPen::gridOrigin(width);
+        device.clear();
+        for (const QPoint point : grid)
+            device.emplace_back(point.x() + origin, point.y() + origin);
+        const QPen pen(QColor(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (painter.pen() != pen)
+            painter.setPen(pen);
+        if (device.size() == 1)
+            painter.drawPoint(device.front());
+        else
+            painter.drawPolyline(device.data(), int(device.size()));
+    });
+}
+
+} // namespace toolkit
