@@ -25,6 +25,7 @@ private slots:
     void imageSurvivesRepaint();
     void denseScreenDoublesTheImage();
     void farAwayAndInvalidCoordinates();
+    void keepsTheLinesThatChangedItsImage();
     void clipSegment_data();
     void clipSegment();
     void penPaintsCentresWithinHalfItsWidth_data();
@@ -147,6 +148,28 @@ void TestCanvas::farAwayAndInvalidCoordinates() {
     QCOMPARE(canvas->image().pixelColor(71, 45), QColor(Qt::black));
     QCOMPARE(canvas->image().pixelColor(800, 45), QColor(Qt::black));
     QCOMPARE(canvas->image().pixelColor(71, 400), canvas->palette().color(QPalette::Base));
+}
+
+// What a printer is given instead of the pixels: the lines since the image was last blank, each
+// only if it changed a pixel.
+void TestCanvas::keepsTheLinesThatChangedItsImage() {
+    std::unique_ptr<Canvas> canvas(chartCanvas());
+    canvas->clear();
+    canvas->setPenWidth(2);
+    canvas->line({100, 600}, {1100, 600}, Qt::black);
+    QCOMPARE(canvas->strokes().pointCount(), std::size_t(2));
+    canvas->line({100, 600}, {1100, 600}, Qt::black);   // the same pixels again
+    canvas->line({100, 5000}, {1100, 5000}, Qt::black); // beyond the image
+    QCOMPARE(canvas->strokes().pointCount(), std::size_t(2));
+    canvas->line({1100, 600}, {1100, 1100}, Qt::black); // carries on from the end of the first
+    QCOMPARE(canvas->strokes().pointCount(), std::size_t(3));
+    canvas->line({1100, 1100}, {100, 1100}, Qt::red); // in another colour: a line of its own
+    QCOMPARE(canvas->strokes().pointCount(), std::size_t(5));
+    canvas->clear();
+    QVERIFY(canvas->strokes().empty());
+    canvas->line({100, 600}, {1100, 600}, Qt::black);
+    canvas->setDevicePixelRatio(2); // a new, blank image
+    QVERIFY(canvas->strokes().empty());
 }
 
 void TestCanvas::clipSegment_data() {
