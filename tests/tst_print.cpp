@@ -5,6 +5,7 @@
 #include "frmcurve.h"
 
 #include "messagebox.h"
+#include "pagerecording.h"
 #include "printedpage.h"
 #include "windowprinter.h"
 #include "windowstate.h"
@@ -133,7 +134,7 @@ void TestPrint::windowThatCannotBeDrawnIsNotPrinted() {
     const QString pdf = dir.filePath(QStringLiteral("window.pdf"));
     const auto printer = pdfPrinter(pdf);
 
-    QVERIFY(toolkit::windowPicture(empty).isNull());
+    QVERIFY(toolkit::PageRecording::of(empty).isEmpty());
     QVERIFY(!toolkit::printWindow(empty, *printer));
     // The job was never begun, so nothing reached the printer.
     QVERIFY(!QFile::exists(pdf));

@@ -1,5 +1,6 @@
 #include "canvas.h"
 
+#include "pagerecording.h"
 #include "polylinefamily.h"
 
 #include <QPaintEngine>
@@ -143,6 +144,7 @@ bool Canvas::drawnInColumnOf(QPointF start, double left, double right) const {
 // screen, a grab or an image take the pixels.
 static bool takesLines(const QPainter& painter) {
     switch (painter.paintEngine()->type()) {
+    case pageRecordingEngine:
     case QPaintEngine::Picture:
     case QPaintEngine::Pdf:
     case QPaintEngine::SVG:

@@ -1,7 +1,7 @@
 #include "windowprinter.h"
 
 #include "apptitle.h"
-#include "opaqueplayback.h"
+#include "pagerecording.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -50,21 +50,6 @@ QImage windowImage(QWidget& window, qreal ratio) {
     return image;
 }
 
-QPicture windowPicture(QWidget& window) {
-    QPicture picture;
-    if (window.size().isEmpty())
-        return picture;
-    QPainter painter;
-    if (!painter.begin(&picture))
-        return QPicture();
-    painter.fillRect(window.rect(), window.palette().color(QPalette::Window));
-    window.render(&painter, QPoint(), QRegion(),
-                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    if (!painter.end())
-        return QPicture();
-    return picture;
-}
-
 QImage printedWindowImage(QWidget& window) {
     return windowImage(window, paperRatio);
 }
@@ -72,8 +57,8 @@ QImage printedWindowImage(QWidget& window) {
 bool printWindow(QWidget& window, QPrinter& printer) {
     // The whole window is recorded before the job is opened, so that a failure while drawing
     // leaves nothing begun that would have to be withdrawn.
-    const QPicture page = windowPicture(window);
-    if (page.isNull()) {
+    const PageRecording page = PageRecording::of(window);
+    if (page.isEmpty()) {
         cancel(printer);
         return false;
     }
@@ -91,7 +76,7 @@ bool printWindow(QWidget& window, QPrinter& printer) {
     }
     painter.translate(target.topLeft());
     painter.scale(target.width() / window.width(), target.height() / window.height());
-    playOpaque(page, painter, window.palette().color(QPalette::Window));
+    page.play(painter);
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         cancel(printer);
         return false;

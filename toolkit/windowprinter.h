@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPicture>
 #include <QRectF>
 
 class QPrinter;
@@ -19,16 +18,12 @@ QRectF fitOnPage(QSizeF window, const QRectF& page);
 QImage windowImage(QWidget& window, qreal ratio);
 
 // windowImage() at twice the screen's pixels, fine enough for the labels on paper: the window as
-// an image to copy. A print does not use it; it draws the window as windowPicture() records it.
+// an image to copy. A print does not use it; it draws the window as a PageRecording.
 QImage printedWindowImage(QWidget& window);
 
-// The window's client area as it is now, every control and the canvas's lines included, recorded
-// in widget pixels as what was drawn rather than pixels: on a page the texts stay texts and the
-// lines stay lines, drawn at the printer's resolution. Null when there is nothing to record (an
-// empty window).
-QPicture windowPicture(QWidget& window);
-
-// Puts the window on one page of `printer`, in a job named after the program, and ends the job.
+// Puts the window on one page of `printer`, in a job named after the program, and ends the job:
+// the window's client area as it is now, recorded (PageRecording) before the job is opened, so
+// that its texts stay texts and the canvas's lines stay lines at the printer's resolution.
 // Any failure cancels the job and gives false; the window is only read, never changed, either
 // way. The printer is the seam: the program passes the default printer, a test may pass a PDF
 // printer or one that refuses.

@@ -1,0 +1,278 @@
+#include "pagerecording.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <memory>
+
+namespace toolkit {
+
+namespace {
+
+// A paint engine that keeps every drawing command it is given, its colours made opaque.
+class RecordingEngine : public QPaintEngine {
+public:
+    explicit RecordingEngine(const QColor& background)
+        : QPaintEngine(AllFeatures)
+        , background_(background.toRgb()) {}
+
+    bool begin(QPaintDevice* device) override {
+        device_ = device;
+        return true;
+    }
+    bool end() override { return true; }
+    Type type() const override { return pageRecordingEngine; }
+
+    void updateState(const QPaintEngineState& now) override;
+
+    void drawRects(const QRectF* rects, int count) override {
+        keep([r = std::vector<QRectF>(rects, rects + count)](QPainter& p) {
+            p.drawRects(r.data(), int(r.size()));
+        });
+    }
+    void drawLines(const QLineF* lines, int count) override {
+        keep([l = std::vector<QLineF>(lines, lines + count)](QPainter& p) {
+            p.drawLines(l.data(), int(l.size()));
+        });
+    }
+    void drawEllipse(const QRectF& rect) override {
+        keep([rect](QPainter& p) { p.drawEllipse(rect); });
+    }
+    void drawPath(const QPainterPath& path) override {
+        keep([path](QPainter& p) { p.drawPath(path); });
+    }
+    void drawPoints(const QPointF* points, int count) override {
+        keep([v = std::vector<QPointF>(points, points + count)](QPainter& p) {
+            p.drawPoints(v.data(), int(v.size()));
+        });
+    }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override;
+    void drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF& source) override {
+        keep([r, image = opaque(pixmap.toImage()), source](QPainter& p) {
+            p.drawImage(r, image, source);
+        });
+    }
+    void drawTiledPixmap(const QRectF& r, const QPixmap& pixmap, const QPointF& offset) override {
+        keep([r, tile = QPixmap::fromImage(opaque(pixmap.toImage())), offset](QPainter& p) {
+            p.drawTiledPixmap(r, tile, offset);
+        });
+    }
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& source,
+                   Qt::ImageConversionFlags flags) override {
+        keep([r, flat = opaque(image), source, flags](QPainter& p) {
+            p.drawImage(r, flat, source, flags);
+        });
+    }
+    void drawTextItem(const QPointF& p, const QTextItem& textItem) override;
+
+    std::vector<PageRecording::Command> take() { return std::move(commands_); }
+
+private:
+    template <typename Draw> void keep(Draw draw) {
+        commands_.emplace_back(
+            [draw = std::move(draw)](QPainter& p, const QTransform&) { draw(p); });
+    }
+
+    QColor opaque(QColor colour) const;
+    QBrush opaque(const QBrush& brush) const;
+    QImage opaque(const QImage& image) const;
+
+    QPaintDevice* device_ = nullptr;
+    QColor background_;
+    qreal opacity_ = 1;
+    std::vector<PageRecording::Command> commands_;
+};
+
+QColor RecordingEngine::opaque(QColor colour) const {
+    const qreal alpha = colour.alphaF() * opacity_;
+    if (alpha >= 1)
+        return colour;
+    colour = colour.toRgb();
+    const auto blend = [alpha](qreal over, qreal under) {
+        return float(over * alpha + under * (1 - alpha));
+    };
+    return QColor::fromRgbF(blend(colour.redF(), background_.redF()),
+                            blend(colour.greenF(), background_.greenF()),
+                            blend(colour.blueF(), background_.blueF()));
+}
+
+QBrush RecordingEngine::opaque(const QBrush& brush) const {
+    QBrush result = brush;
+    if (const QGradient* gradient = brush.gradient()) {
+        QGradient copy = *gradient;
+        QGradientStops stops = copy.stops();
+        for (auto& stop : stops)
+            stop.second = opaque(stop.second);
+        copy.setStops(stops);
+        result = QBrush(copy);
+        result.setTransform(brush.transform());
+    } else if (brush.style() == Qt::TexturePattern) {
+        result.setTextureImage(opaque(brush.textureImage()));
+    } else {
+        result.setColor(opaque(brush.color()));
+    }
+    return result;
+}
+
+QImage RecordingEngine::opaque(const QImage& image) const {
+    if (!image.hasAlphaChannel() && opacity_ >= 1)
+        return image;
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.setDevicePixelRatio(image.devicePixelRatio());
+    flat.fill(background_);
+    QPainter painter(&flat);
+    painter.setOpacity(opacity_);
+    painter.drawImage(QPointF(), image);
+    return flat;
+}
+
+// The transform comes first, so that a clip set with it lands where it was meant.
+void RecordingEngine::updateState(const QPaintEngineState& now) {
+    const DirtyFlags dirty = now.state();
+    if (dirty & DirtyOpacity)
+        opacity_ = now.opacity();
+    if (dirty & DirtyTransform)
+        commands_.emplace_back([t = now.transform()](QPainter& p, const QTransform& base) {
+            p.setTransform(t * base);
+        });
+    if (dirty & (DirtyPen | DirtyOpacity)) {
+        QPen pen = now.pen();
+        pen.setBrush(opaque(pen.brush()));
+        keep([pen](QPainter& p) { p.setPen(pen); });
+    }
+    if (dirty & (DirtyBrush | DirtyOpacity))
+        keep([brush = opaque(now.brush())](QPainter& p) { p.setBrush(brush); });
+    if (dirty & DirtyBrushOrigin)
+        keep([origin = now.brushOrigin()](QPainter& p) { p.setBrushOrigin(origin); });
+    if (dirty & (DirtyBackground | DirtyOpacity))
+        keep([brush = opaque(now.backgroundBrush())](QPainter& p) { p.setBackground(brush); });
+    if (dirty & DirtyBackgroundMode)
+        keep([mode = now.backgroundMode()](QPainter& p) { p.setBackgroundMode(mode); });
+    if (dirty & DirtyClipRegion)
+        keep([region = now.clipRegion(), op = now.clipOperation()](QPainter& p) {
+            p.setClipRegion(region, op);
+        });
+    if (dirty & DirtyClipPath)
+        keep([path = now.clipPath(), op = now.clipOperation()](QPainter& p) {
+            p.setClipPath(path, op);
+        });
+    if (dirty & DirtyClipEnabled)
+        keep([enabled = now.isClipEnabled()](QPainter& p) { p.setClipping(enabled); });
+    if (dirty & DirtyHints)
+        keep([hints = now.renderHints()](QPainter& p) { p.setRenderHints(hints); });
+}
+
+void RecordingEngine::drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) {
+    keep([v = std::vector<QPointF>(points, points + count), mode](QPainter& p) {
+        switch (mode) {
+        case PolylineMode:
+            p.drawPolyline(v.data(), int(v.size()));
+            break;
+        case OddEvenMode:
+            p.drawPolygon(v.data(), int(v.size()), Qt::OddEvenFill);
+            break;
+        case WindingMode:
+        case ConvexMode:
+            p.drawPolygon(v.data(), int(v.size()), Qt::WindingFill);
+            break;
+        }
+    });
+}
+
+// A text item lives only for the call, so its text is laid out again here, in the same font at
+// the widget's resolution, and drawn from that layout: at the page's resolution it keeps the
+// widget's glyphs and places, and stays text.
+void RecordingEngine::drawTextItem(const QPointF& position, const QTextItem& textItem) {
+    auto layout = std::make_shared<QTextLayout>(textItem.text(), textItem.font(), device_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(textItem.renderFlags() & QTextItem::RightToLeft ? Qt::RightToLeft
+                                                                            : Qt::LeftToRight);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (!line.isValid()) {
+        layout->endLayout();
+        return;
+    }
+    line.setPosition(QPointF());
+    layout->endLayout();
+    const QPointF origin(position.x(), position.y() - line.ascent());
+    keep([layout, origin](QPainter& p) { layout->draw(&p, origin); });
+}
+
+// The device a widget is recorded on: the widget's size and resolution.
+class RecordingDevice : public QPaintDevice {
+public:
+    explicit RecordingDevice(const QWidget& widget)
+        : widget_(widget)
+        , engine_(widget.palette().color(QPalette::Window)) {}
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    std::vector<PageRecording::Command> take() { return engine_.take(); }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return widget_.width();
+        case PdmHeight:
+            return widget_.height();
+        case PdmWidthMM:
+            return widget_.widthMM();
+        case PdmHeightMM:
+            return widget_.heightMM();
+        case PdmDpiX:
+            return widget_.logicalDpiX();
+        case PdmDpiY:
+            return widget_.logicalDpiY();
+        case PdmPhysicalDpiX:
+            return widget_.physicalDpiX();
+        case PdmPhysicalDpiY:
+            return widget_.physicalDpiY();
+        case PdmNumColors:
+            return 0x1000000;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    const QWidget& widget_;
+    mutable RecordingEngine engine_;
+};
+
+} // namespace
+
+PageRecording PageRecording::of(QWidget& widget) {
+    if (widget.size().isEmpty())
+        return {};
+    RecordingDevice device(widget);
+    {
+        QPainter painter;
+        if (!painter.begin(&device))
+            return {};
+        painter.fillRect(widget.rect(), widget.palette().color(QPalette::Window));
+        widget.render(&painter, QPoint(), QRegion(),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    return PageRecording(widget.size(), device.take());
+}
+
+void PageRecording::play(QPainter& painter) const {
+    painter.save();
+    const QTransform base = painter.transform();
+    for (const Command& command : commands_)
+        command(painter, base);
+    painter.restore();
+}
+
+} // namespace toolkit
