@@ -7,6 +7,8 @@
 #include "chartmath.h"
 #include "redraw.h"
 
+#include "initialinputs.h"
+
 #include <QTest>
 
 using namespace chart;
@@ -205,20 +207,6 @@ std::vector<ChartLine> linesOfKind(const ChartLines& lines, Kind kind) {
             if (line.kind == kind)
                 found.push_back(line);
     return found;
-}
-
-ChartInputs initialInputs() {
-    ChartInputs inputs;
-    inputs.lambda = 2;
-    inputs.Sm = 0.1;
-    inputs.N = 6;
-    inputs.q = 1.6;
-    inputs.lambdaPr1 = 0.3;
-    inputs.lambdaPr2 = 0.9;
-    inputs.lambdaAv = 1;
-    inputs.lambda1 = 2;
-    inputs.lambda2 = 0.5;
-    return inputs;
 }
 
 } // namespace

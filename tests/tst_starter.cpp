@@ -6,6 +6,8 @@
 #include "startermath.h"
 #include "startertable.h"
 
+#include "initialinputs.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -16,20 +18,6 @@ using namespace chart;
 Q_DECLARE_METATYPE(chart::ChartInputs)
 
 namespace {
-
-ChartInputs initialInputs() {
-    ChartInputs inputs;
-    inputs.lambda = 2;
-    inputs.Sm = 0.1;
-    inputs.N = 6;
-    inputs.q = 1.6;
-    inputs.lambdaPr1 = 0.3;
-    inputs.lambdaPr2 = 0.9;
-    inputs.lambdaAv = 1;
-    inputs.lambda1 = 2;
-    inputs.lambda2 = 0.5;
-    return inputs;
-}
 
 QStringList tableLines(const ChartInputs& inputs) {
     QString table = QString::fromStdString(starterTable(describeChart(inputs)));
