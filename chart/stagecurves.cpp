@@ -4,25 +4,74 @@
 #include "chartmath.h"
 #include "plotpoint.h"
 #include "polylinefamily.h"
+#include "sidebyside.h"
 #include "vectorstate.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
+
+// How the stages reach the pen with the very pixels of every stage drawn in full, and most of
+// their samples never computed.
+//
+// A line between two vertices within the pen's bounds paints the pixels of the two grid points it
+// joins, whatever the vertices' exact positions, so a vertex may be given to the pen at any x
+// with its grid column, provided it and its neighbours all have columns (a line with an end
+// outside is clipped at its exact position). A stage is therefore handed on as the stage before
+// with only the vertices changed whose column changed, or that lie near the edge.
+//
+// Which columns change is known without the samples. For a fixed slip s, T = 2λ s sk / (s² + sk²)
+// rises with sk up to sk = s and falls beyond it, so over a run of stages whose critical slips
+// lie between those of its first and last stage, T at s lies between the values of those two
+// stages, and the peak λ where s lies between their critical slips. Widened by far more than any
+// rounding of the computed samples, and mapped by the same steps as a sample (each of which keeps
+// the order of its arguments), that range gives the columns a sample can take in the run. Where
+// it gives one, with columns for its neighbours too, the sample is the same in every stage of the
+// run and is computed only in the first and last; the others are computed in every stage.
+//
+// The runs are independent, so they are computed side by side on the machine's cores and handed
+// to the pen in the order of the stages, which the pen's skipping of lines depends on.
+
+// The loops over the samples use the wide (AVX2) vector units where the machine has them. Not
+// FMA: a multiply and add fused would round differently from the samples drawn the plain way.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_VECTORS
+#endif
 
 namespace chart {
 
 namespace {
+
+using toolkit::PolylineFamily;
+using Change = PolylineFamily::Change;
+
+// Long enough that most columns hold through a run when stages nearly coincide, short enough that
+// a run's samples that do change stay few.
+constexpr int stagesPerRun = 16;
+// Runs computed as one job, so that threads meet seldom.
+constexpr int runsPerJob = 8;
+// Side by side only where there is enough to share: starting threads costs more than a chart of
+// a few stages takes.
+constexpr int jobsWorthThreads = 4;
 
 struct TorqueRange {
     double low;
     double high;
 };
 
+// Far more than the rounding of any one sample's T relative to its exact value, and T = 0 widened
+// to a value whose plotX is still exactly that of 0.
+TorqueRange widened(double low, double high) {
+    const double margin = 1e-9 * std::max(-low, high) + 1e-100;
+    return {low - margin, high + margin};
+}
+
 // The torques a stage can take at its samples 1..count, T = 0 of the synchronous point included.
 // T rises from 0 to its peak at s = |sk| and falls beyond it, so between the first and the last
 // sample it lies between the values at those two and at the peak, if the peak lies between them.
-// The range is widened by far more than the rounding of any one sample's T.
 std::optional<TorqueRange> torqueRange(double lambda, double sk, int count) {
     const double first = sampleSlip(1);
     const double last = sampleSlip(count);
@@ -39,9 +88,283 @@ std::optional<TorqueRange> torqueRange(double lambda, double sk, int count) {
         include(klossTorque(lambda, std::abs(sk), sk));
     if (!finite)
         return std::nullopt;
-    const double margin = 1e-9 * std::max(-range.low, range.high);
-    return TorqueRange{range.low - margin, range.high + margin};
+    return widened(range.low, range.high);
 }
+
+// What is handed to the pen, in the order of the stages: a stage within the T = 0 column as its
+// last point, or a run of stages with the same number of samples.
+struct Item {
+    bool oneColumn;
+    QPointF last;   // oneColumn
+    int first = 0;  // a run: its stages' index among the runs' stages
+    int stages = 0; // how many
+    int count = 0;  // samples per stage
+};
+
+// A run worked out for the pen: its first stage in full, and then either every other stage in
+// full (`exact`, when most samples change anyway) or each as the changes to the stage before.
+struct RunResult {
+    std::vector<double> firstXs;
+    std::vector<int> firstColumns;
+    bool exact = false;
+    std::vector<double> laterXs; // exact: stage after stage
+    std::vector<int> lastColumns;
+    std::vector<Change> changes; // otherwise: stage after stage
+    std::vector<int> changeColumns;
+    std::vector<std::size_t> stageEnds;
+
+    // Room to work in, kept with the results so that it is allocated once per slot.
+    std::vector<double> firstTorques, lastTorques, lowXs, highXs;
+    std::vector<int> lowColumns, highColumns;
+    std::vector<unsigned char> settled;
+    std::vector<std::uint32_t> moving; // the samples not settled
+    std::vector<double> movingSlips, movingXs;
+    std::vector<int> movingColumns, representedColumns;
+};
+
+class StagePlan {
+public:
+    StagePlan(const PolylineFamily& curves, const std::array<double, samplesPerStage>& slips,
+              double lambda, const std::vector<double>& sks)
+        : curves_(curves)
+        , slips_(slips)
+        , lambda_(lambda)
+        , sks_(sks)
+        , startHasColumn_(curves.startHasColumn()) {}
+
+    void computeRun(const Item& run, RunResult& r) const;
+
+private:
+    double sampleX(int j, double sk) const {
+        return singlePrecision(plotX(klossTorque(lambda_, slips_[j], sk)));
+    }
+    // Which samples have one column through the whole run, they and their neighbours; the others
+    // are the moving ones.
+    void settle(const Item& run, RunResult& r) const;
+
+    const PolylineFamily& curves_;
+    const std::array<double, samplesPerStage>& slips_;
+    const double lambda_;
+    const std::vector<double>& sks_;
+    const bool startHasColumn_;
+};
+
+bool monotone(const double* sk, int count) {
+    bool rising = true;
+    bool falling = true;
+    for (int t = 1; t < count; ++t) {
+        rising = rising && sk[t] >= sk[t - 1];
+        falling = falling && sk[t] <= sk[t - 1];
+    }
+    return (rising || falling) && std::signbit(sk[0]) == std::signbit(sk[count - 1]);
+}
+
+WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
+    const int n = run.count;
+    const double* sk = sks_.data() + run.first;
+    const double skFirst = sk[0];
+    const double skLast = sk[run.stages - 1];
+    r.lowColumns.assign(std::size_t(n), PolylineFamily::noColumn);
+    r.highColumns.assign(std::size_t(n), PolylineFamily::noColumn);
+    if (monotone(sk, run.stages)) {
+        const double nearPeak = std::min(std::abs(skFirst), std::abs(skLast));
+        const double farPeak = std::max(std::abs(skFirst), std::abs(skLast));
+        // T at sk = ±s, the same for every s: s / sk is ±1 exactly.
+        const double peak = klossTorque(lambda_, 1, std::copysign(1.0, skFirst));
+        const double* first = r.firstTorques.data();
+        const double* last = r.lastTorques.data();
+        double* lowXs = r.lowXs.data();
+        double* highXs = r.highXs.data();
+        for (int j = 0; j < n; ++j) {
+            const double s = slips_[j];
+            const bool peakWithin = s >= nearPeak && s <= farPeak;
+            const double low = std::min(std::min(first[j], last[j]), peakWithin ? peak : first[j]);
+            const double high = std::max(std::max(first[j], last[j]), peakWithin ? peak : first[j]);
+            const TorqueRange range = widened(low, high);
+            lowXs[j] = singlePrecision(plotX(range.low));
+            highXs[j] = singlePrecision(plotX(range.high));
+        }
+        // A sample that is not finite in the first or last stage, or a range that is not, has
+        // no column at either end (std::min and std::max pass a NaN on only when it comes first).
+        for (int j = 0; j < n; ++j) {
+            if (!std::isfinite(first[j]) || !std::isfinite(last[j]) || !std::isfinite(lowXs[j]) ||
+                !std::isfinite(highXs[j]))
+                continue;
+            r.lowColumns[j] = curves_.columnAtHeight(j, lowXs[j]);
+            r.highColumns[j] = curves_.columnAtHeight(j, highXs[j]);
+        }
+    }
+    const auto alwaysInside = [&](int j) {
+        if (j < 0)
+            return startHasColumn_;
+        if (j >= n)
+            return true;
+        return r.lowColumns[j] != PolylineFamily::noColumn &&
+               r.highColumns[j] != PolylineFamily::noColumn;
+    };
+    r.settled.assign(std::size_t(n), 0);
+    r.moving.clear();
+    for (int j = 0; j < n; ++j) {
+        r.settled[j] = r.lowColumns[j] == r.highColumns[j] && alwaysInside(j - 1) &&
+                       alwaysInside(j) && alwaysInside(j + 1);
+        if (!r.settled[j])
+            r.moving.push_back(std::uint32_t(j));
+    }
+}
+
+WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
+    toolkit::clearWideVectorState();
+    const int n = run.count;
+    const double* sk = sks_.data() + run.first;
+    const int later = run.stages - 1;
+    r.firstTorques.resize(std::size_t(n));
+    r.firstXs.resize(std::size_t(n));
+    r.firstColumns.resize(std::size_t(n));
+    for (int j = 0; j < n; ++j)
+        r.firstTorques[j] = klossTorque(lambda_, slips_[j], sk[0]);
+    for (int j = 0; j < n; ++j)
+        r.firstXs[j] = singlePrecision(plotX(r.firstTorques[j]));
+    for (int j = 0; j < n; ++j)
+        r.firstColumns[j] = curves_.columnAtHeight(j, r.firstXs[j]);
+    r.changes.clear();
+    r.changeColumns.clear();
+    r.stageEnds.clear();
+    r.exact = false;
+    if (later == 0)
+        return;
+
+    r.lastTorques.resize(std::size_t(n));
+    r.lowXs.resize(std::size_t(n));
+    r.highXs.resize(std::size_t(n));
+    for (int j = 0; j < n; ++j)
+        r.lastTorques[j] = klossTorque(lambda_, slips_[j], sk[later]);
+    settle(run, r);
+
+    const std::size_t moving = r.moving.size();
+    if (4 * moving > 3 * std::size_t(n)) {
+        // Nearly every sample moves: every stage in full, as the pen takes them fastest.
+        r.exact = true;
+        r.laterXs.resize(std::size_t(later) * n);
+        for (int t = 1; t < later; ++t) {
+            double* xs = r.laterXs.data() + std::size_t(t - 1) * n;
+            for (int j = 0; j < n; ++j)
+                xs[j] = sampleX(j, sk[t]);
+        }
+        double* xs = r.laterXs.data() + std::size_t(later - 1) * n;
+        for (int j = 0; j < n; ++j)
+            xs[j] = singlePrecision(plotX(r.lastTorques[j]));
+        r.lastColumns.resize(std::size_t(n));
+        for (int j = 0; j < n; ++j)
+            r.lastColumns[j] = curves_.columnAtHeight(j, xs[j]);
+        return;
+    }
+
+    // The moving samples of every later stage, gathered so that the loop over them is vector
+    // code, then their columns.
+    r.movingSlips.resize(moving);
+    for (std::size_t u = 0; u < moving; ++u)
+        r.movingSlips[u] = slips_[r.moving[u]];
+    r.movingXs.resize(std::size_t(later) * moving);
+    r.movingColumns.resize(std::size_t(later) * moving);
+    for (int t = 1; t <= later; ++t) {
+        double* xs = r.movingXs.data() + std::size_t(t - 1) * moving;
+        if (t < later) {
+            const double* s = r.movingSlips.data();
+            const double stageSk = sk[t];
+            for (std::size_t u = 0; u < moving; ++u)
+                xs[u] = singlePrecision(plotX(klossTorque(lambda_, s[u], stageSk)));
+        } else {
+            for (std::size_t u = 0; u < moving; ++u)
+                xs[u] = singlePrecision(plotX(r.lastTorques[r.moving[u]]));
+        }
+        int* columns = r.movingColumns.data() + std::size_t(t - 1) * moving;
+        for (std::size_t u = 0; u < moving; ++u)
+            columns[u] = curves_.columnAtHeight(r.moving[u], xs[u]);
+    }
+
+    // A moving vertex keeps the x it was last given while its column stays and it and its
+    // neighbours have columns; a settled one has its column, and so have its neighbours.
+    r.representedColumns.resize(moving);
+    for (std::size_t u = 0; u < moving; ++u)
+        r.representedColumns[u] = r.firstColumns[r.moving[u]];
+    for (int t = 1; t <= later; ++t) {
+        const double* xs = r.movingXs.data() + std::size_t(t - 1) * moving;
+        const int* columns = r.movingColumns.data() + std::size_t(t - 1) * moving;
+        for (std::size_t u = 0; u < moving; ++u) {
+            const std::uint32_t j = r.moving[u];
+            const int column = columns[u];
+            const bool before = j == 0             ? startHasColumn_
+                                : r.settled[j - 1] ? true
+                                                   : columns[u - 1] != PolylineFamily::noColumn;
+            const bool after = j + 1 == std::uint32_t(n) || r.settled[j + 1] ||
+                               columns[u + 1] != PolylineFamily::noColumn;
+            const bool keep = column != PolylineFamily::noColumn && before && after &&
+                              column == r.representedColumns[u];
+            if (keep)
+                continue;
+            r.changes.push_back({j, xs[u]});
+            r.changeColumns.push_back(column);
+            r.representedColumns[u] = column;
+        }
+        r.stageEnds.push_back(r.changes.size());
+    }
+}
+
+// The pen's side: what it was last given at the heights, by column.
+class Handing {
+public:
+    explicit Handing(PolylineFamily& curves)
+        : curves_(curves)
+        , startHasColumn_(curves.startHasColumn()) {}
+
+    void oneColumn(QPointF last) {
+        curves_.add({&last, 1});
+        count_ = -1;
+    }
+
+    void run(const RunResult& r) {
+        const int n = int(r.firstXs.size());
+        if (count_ == n) {
+            changes_.clear();
+            for (int j = 0; j < n; ++j) {
+                const int column = r.firstColumns[j];
+                const bool before =
+                    j == 0 ? startHasColumn_ : r.firstColumns[j - 1] != PolylineFamily::noColumn;
+                const bool after = j + 1 == n || r.firstColumns[j + 1] != PolylineFamily::noColumn;
+                if (column != PolylineFamily::noColumn && before && after && column == columns_[j])
+                    continue;
+                changes_.push_back({std::uint32_t(j), r.firstXs[j]});
+                columns_[j] = column;
+            }
+            curves_.changeAtHeights(changes_);
+        } else {
+            curves_.addAtHeights(r.firstXs);
+            columns_ = r.firstColumns;
+            count_ = n;
+        }
+        if (r.exact) {
+            const std::size_t stages = r.laterXs.size() / std::size_t(n);
+            for (std::size_t t = 0; t < stages; ++t)
+                curves_.addAtHeights({r.laterXs.data() + t * n, std::size_t(n)});
+            columns_ = r.lastColumns;
+            return;
+        }
+        std::size_t begin = 0;
+        for (const std::size_t end : r.stageEnds) {
+            curves_.changeAtHeights({r.changes.data() + begin, end - begin});
+            for (std::size_t c = begin; c < end; ++c)
+                columns_[r.changes[c].index] = r.changeColumns[c];
+            begin = end;
+        }
+    }
+
+private:
+    PolylineFamily& curves_;
+    const bool startHasColumn_;
+    int count_ = -1; // samples of the last stage given at the heights, -1 for none
+    std::vector<int> columns_;
+    std::vector<Change> changes_;
+};
 
 } // namespace
 
@@ -56,15 +379,22 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
     }
     const QPointF synchronousPoint = plotPoint(100, 100);
     toolkit::PolylineFamily curves(canvas, synchronousPoint, colour::black, heights);
-    std::array<double, samplesPerStage> xs;
 
+    // What each stage is, in order. A stage with the critical slip of the stage handed on just
+    // before it (all of them at q = 1) is that stage again and adds no pixel.
+    std::vector<double> sks;
+    std::vector<Item> items;
+    double handedSk = 0;
+    int handedCount = 0;
     for (int k = 1; k <= family.stages; ++k) {
         const double sk = stageCriticalSlip(family.Sm, family.q, k);
         if (!std::isfinite(sk) || sk == 0)
             continue;
         const int count = drawnSampleCount(sk, onlyLinear);
-        if (count == 0)
+        if (count == 0 || (sk == handedSk && count == handedCount))
             continue;
+        handedSk = sk;
+        handedCount = count;
         // A stage that stays within the pixel column of T = 0 is the line straight down to its
         // last sample, whatever the samples in between; it is known without them.
         const std::optional<TorqueRange> torques = torqueRange(family.lambda, sk, count);
@@ -72,14 +402,44 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
             canvas.drawnInColumnOf(synchronousPoint, singlePrecision(plotX(torques->low)),
                                    singlePrecision(plotX(torques->high)))) {
             const double s = slips[count - 1];
-            const QPointF last = plotPoint(plotX(klossTorque(family.lambda, s, sk)), plotY(s));
-            curves.add({&last, 1});
+            items.push_back({true, plotPoint(plotX(klossTorque(family.lambda, s, sk)), plotY(s))});
             continue;
         }
-        for (int j = 0; j < count; ++j)
-            xs[j] = singlePrecision(plotX(klossTorque(family.lambda, slips[j], sk)));
-        curves.addAtHeights({xs.data(), std::size_t(count)});
+        if (!items.empty() && !items.back().oneColumn && items.back().count == count &&
+            items.back().stages < stagesPerRun)
+            ++items.back().stages;
+        else
+            items.push_back({false, {}, int(sks.size()), 1, count});
+        sks.push_back(sk);
     }
+
+    const StagePlan plan(curves, slips, family.lambda, sks);
+    Handing handing(curves);
+    const int jobs = int((items.size() + runsPerJob - 1) / runsPerJob);
+    const int threads = jobs >= jobsWorthThreads ? availableCores() : 1;
+    const int slotCount = 2 * threads;
+    std::vector<std::array<RunResult, runsPerJob>> results(std::size_t(std::min(slotCount, jobs)));
+    const auto itemsOf = [&](int job) {
+        const std::size_t first = std::size_t(job) * runsPerJob;
+        return std::pair(first, std::min(items.size(), first + runsPerJob));
+    };
+    computeSideBySide(
+        jobs, threads, slotCount,
+        [&](int job, int slot) {
+            const auto [first, end] = itemsOf(job);
+            for (std::size_t i = first; i < end; ++i)
+                if (!items[i].oneColumn)
+                    plan.computeRun(items[i], results[slot][i - first]);
+        },
+        [&](int job, int slot) {
+            const auto [first, end] = itemsOf(job);
+            for (std::size_t i = first; i < end; ++i) {
+                if (items[i].oneColumn)
+                    handing.oneColumn(items[i].last);
+                else
+                    handing.run(results[slot][i - first]);
+            }
+        });
     canvas.setPenPosition(synchronousPoint);
 }
 

@@ -19,6 +19,9 @@ namespace {
 
 using Texts = QList<QPair<int, QString>>;
 
+// Enough stages to be shared among threads, few enough to be drawn line by line in seconds.
+constexpr int largeN = 1000;
+
 // The redraw as it reads on paper, from the same reading of the controls: every line from the
 // pen position to the next point.
 void plainRedraw(const ChartControls& form) {
@@ -123,6 +126,27 @@ void TestRedrawPicture::samePixelsAsOneLinePerSegment_data() {
     QTest::newRow("device pixel ratio 2") << Texts{} << false << qreal(2);
     QTest::newRow("device pixel ratio 2, N = 60, only the linear part")
         << Texts{{param::stages, "60"}} << true << qreal(2);
+    // Many stages whose columns hold through most of them: computed side by side, each handed on
+    // as the changes to the one before, or once when they all coincide.
+    const char* nearOne[] = {"1", "1.0001", "0.999"};
+    for (const char* q : nearOne)
+        for (const int ratio : {1, 2})
+            for (const bool onlyLinear : {false, true})
+                QTest::addRow("N = %d, q = %s, ratio %d%s", largeN, q, ratio,
+                              onlyLinear ? ", only the linear part" : "")
+                    << Texts{{param::stages, QString::number(largeN)}, {param::ratio, q}}
+                    << onlyLinear << qreal(ratio);
+    QTest::addRow("N = %d, q = 0.99, into the T = 0 column", largeN)
+        << Texts{{param::stages, QString::number(largeN)}, {param::ratio, "0.99"}} << false
+        << qreal(1);
+    QTest::addRow("N = %d, q = 1.0001, curves off the canvas", largeN)
+        << Texts{{param::stages, QString::number(largeN)},
+                 {param::ratio, "1.0001"},
+                 {param::lambda, "5"}}
+        << false << qreal(1);
+    QTest::addRow("N = %d, q = -1.0001, every other stage to the left", largeN)
+        << Texts{{param::stages, QString::number(largeN)}, {param::ratio, "-1.0001"}} << false
+        << qreal(1);
 }
 
 void TestRedrawPicture::samePixelsAsOneLinePerSegment() {

@@ -67,14 +67,14 @@ inline void PolylineFamily::lineTo(std::size_t i, unsigned match) {
     }
 }
 
-void PolylineFamily::drawLine(std::size_t i) {
-    if (current_.inside(i - 1) && current_.inside(i)) {
+void PolylineFamily::drawLine(const Vertices& vertices, std::size_t i) {
+    if (vertices.inside(i - 1) && vertices.inside(i)) {
         if (run_.empty())
-            run_.add(current_.grid(i - 1));
-        run_.add(current_.grid(i));
+            run_.add(vertices.grid(i - 1));
+        run_.add(vertices.grid(i));
     } else {
         flush();
-        drawing_.line(current_.device(i - 1), current_.device(i), colour_);
+        drawing_.line(vertices.device(i - 1), vertices.device(i), colour_);
     }
 }
 
@@ -149,6 +149,55 @@ void PolylineFamily::addAtHeights(std::span<const double> xs) {
     }
     lastPoint_ = QPointF(xs[n - 1], heights_[n - 1]);
     end(true);
+}
+
+// The polyline before is changed in place. A vertex left as it was matches its old place at the
+// same device position, and at the same grid point when it has one; a line between two such
+// vertices is the polyline before's and is not drawn, so only the lines at a changed vertex are
+// looked at, by the rule of addAtHeights().
+void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
+    if (changes.empty())
+        return;
+    Vertices& v = previous_;
+    const std::size_t n = v.size() - 1;
+    run_.clear();
+    changedMatch_.resize(changes.size());
+    for (std::size_t c = 0; c < changes.size(); ++c) {
+        const std::size_t i = changes[c].index + 1;
+        const double deviceX = changes[c].x * xFactor_;
+        const int grid = columnAtHeight(i - 1, changes[c].x);
+        const bool inside = grid != outside;
+        changedMatch_[c] = unsigned((grid == v.gridX[i]) & inside) | unsigned(deviceX == v.x[i])
+                                                                         << 1;
+        v.x[i] = deviceX;
+        v.gridX[i] = grid;
+    }
+    const auto unchangedMatch = [&](std::size_t i) {
+        return i == 0 ? 3u : unsigned(v.inside(i)) | unsigned(v.x[i] == v.x[i]) << 1;
+    };
+    std::size_t lastDrawn = 0; // lines count from 1
+    const auto look = [&](std::size_t line, unsigned from, unsigned to) {
+        if ((from & to) != 0)
+            return;
+        if (lastDrawn != 0 && line != lastDrawn + 1)
+            flush();
+        drawLine(v, line);
+        lastDrawn = line;
+    };
+    for (std::size_t c = 0; c < changes.size(); ++c) {
+        const std::size_t i = changes[c].index + 1;
+        const bool beforeChanged = c > 0 && changes[c - 1].index + 2 == i;
+        if (!beforeChanged)
+            look(i, unchangedMatch(i - 1), changedMatch_[c]);
+        if (i < n) {
+            const bool afterChanged = c + 1 < changes.size() && changes[c + 1].index == i;
+            look(i + 1, changedMatch_[c],
+                 afterChanged ? changedMatch_[c + 1] : unchangedMatch(i + 1));
+        }
+    }
+    flush();
+    if (changes.back().index + 1 == n)
+        lastPoint_ = QPointF(changes.back().x, heights_[n - 1]);
 }
 
 void PolylineFamily::flush() {

@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QPointF>
 
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
@@ -43,6 +44,34 @@ public:
     // The polyline through (xs[i], heights[i]); there are at most as many xs as heights.
     void addAtHeights(std::span<const double> xs);
 
+    // The vertex (x, heights[i]) of a polyline at the heights is drawn from its grid column
+    // when it lies within the bounds, and from its device position when it lies outside (noColumn
+    // here): a line between two vertices with columns depends on nothing but the columns (and
+    // the heights). Safe to call from several threads at once.
+    static constexpr int noColumn = std::numeric_limits<int>::min();
+    int columnAtHeight(std::size_t i, double x) const {
+        const double deviceX = x * xFactor_;
+        const double left = drawing_.bounds().left();
+        const double right = drawing_.bounds().right();
+        const bool inside =
+            (atHeights_.gridX[i] != outside) & (deviceX >= left) & (deviceX <= right);
+        return inside ? drawing_.pen().snap(deviceX) : noColumn;
+    }
+    // Whether the start lies within the bounds, so that the first line of a polyline at the
+    // heights also depends only on the column of its second vertex.
+    bool startHasColumn() const { return drawing_.within(startDevice_); }
+
+    // A change of one x of the polyline before; index counts from 0, as in xs.
+    struct Change {
+        std::uint32_t index;
+        double x;
+    };
+    // The same as addAtHeights() of the xs of the polyline before with these of them changed
+    // (by ascending index), after a polyline added at the heights with as many xs: only the
+    // lines at the changed vertices are looked at, so a polyline that moves at a few vertices
+    // costs a few lines.
+    void changeAtHeights(std::span<const Change> changes);
+
 private:
     // Vertices in device pixels, the start first, kept as one array per coordinate so that the
     // loops over them stay short. A vertex outside the bounds, where a line needs clipping, has
@@ -58,12 +87,13 @@ private:
         QPoint grid(std::size_t i) const { return {gridX[i], gridY[i]}; }
         QPointF device(std::size_t i) const { return {x[i], y[i]}; }
     };
-    static constexpr int outside = std::numeric_limits<int>::min();
+    static constexpr int outside = noColumn;
 
     void place(std::size_t i, QPointF device);
     void begin(std::size_t points);
     void lineTo(std::size_t i, unsigned match);
-    void drawLine(std::size_t i);
+    void drawLine(std::size_t i) { drawLine(current_, i); }
+    void drawLine(const Vertices& vertices, std::size_t i);
     void flush();
     void end(bool atHeights);
 
@@ -84,6 +114,7 @@ private:
     // ends share a bit.
     unsigned lastMatch_ = 0;
     std::vector<std::size_t> differing_; // the lines of a polyline at the heights to draw
+    std::vector<unsigned> changedMatch_; // how each changed vertex matches its old place
     ReducedPolyline run_;
 };
 
