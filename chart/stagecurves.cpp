@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -53,6 +54,8 @@ using Change = PolylineFamily::Change;
 constexpr int stagesPerRun = 16;
 // Runs computed as one job, so that threads meet seldom.
 constexpr int runsPerJob = 8;
+// Stages looked at as one job before any is computed.
+constexpr int stagesPerPlanJob = 2048;
 // Side by side only where there is enough to share: starting threads costs more than a chart of
 // a few stages takes.
 constexpr int jobsWorthThreads = 4;
@@ -118,6 +121,8 @@ struct RunResult {
     std::vector<int> lowColumns, highColumns;
     std::vector<unsigned char> settled;
     std::vector<std::uint32_t> moving; // the samples not settled
+    std::vector<unsigned char>
+        movingInside; // ... that have columns throughout, as do their neighbours
     std::vector<double> movingSlips, movingXs;
     std::vector<int> movingColumns, representedColumns;
 };
@@ -141,6 +146,7 @@ private:
     // Which samples have one column through the whole run, they and their neighbours; the others
     // are the moving ones.
     void settle(const Item& run, RunResult& r) const;
+    bool keepsColumn(const RunResult& r, int n, const int* columns, std::size_t u) const;
 
     const PolylineFamily& curves_;
     const std::array<double, samplesPerStage>& slips_;
@@ -204,11 +210,14 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
     };
     r.settled.assign(std::size_t(n), 0);
     r.moving.clear();
+    r.movingInside.clear();
     for (int j = 0; j < n; ++j) {
-        r.settled[j] = r.lowColumns[j] == r.highColumns[j] && alwaysInside(j - 1) &&
-                       alwaysInside(j) && alwaysInside(j + 1);
-        if (!r.settled[j])
+        const bool inside = alwaysInside(j - 1) && alwaysInside(j) && alwaysInside(j + 1);
+        r.settled[j] = inside && r.lowColumns[j] == r.highColumns[j];
+        if (!r.settled[j]) {
             r.moving.push_back(std::uint32_t(j));
+            r.movingInside.push_back(inside);
+        }
     }
 }
 
@@ -224,14 +233,15 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
         r.firstTorques[j] = klossTorque(lambda_, slips_[j], sk[0]);
     for (int j = 0; j < n; ++j)
         r.firstXs[j] = singlePrecision(plotX(r.firstTorques[j]));
-    for (int j = 0; j < n; ++j)
-        r.firstColumns[j] = curves_.columnAtHeight(j, r.firstXs[j]);
     r.changes.clear();
     r.changeColumns.clear();
     r.stageEnds.clear();
     r.exact = false;
-    if (later == 0)
+    if (later == 0) {
+        for (int j = 0; j < n; ++j)
+            r.firstColumns[j] = curves_.columnAtHeight(j, r.firstXs[j]);
         return;
+    }
 
     r.lastTorques.resize(std::size_t(n));
     r.lowXs.resize(std::size_t(n));
@@ -239,6 +249,11 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
     for (int j = 0; j < n; ++j)
         r.lastTorques[j] = klossTorque(lambda_, slips_[j], sk[later]);
     settle(run, r);
+    // A settled sample's column is the one of its range.
+    for (int j = 0; j < n; ++j)
+        r.firstColumns[j] = r.settled[j] ? r.lowColumns[j] : 0;
+    for (const std::uint32_t j : r.moving)
+        r.firstColumns[j] = curves_.columnAtHeight(j, r.firstXs[j]);
 
     const std::size_t moving = r.moving.size();
     if (4 * moving > 3 * std::size_t(n)) {
@@ -291,23 +306,28 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
         const double* xs = r.movingXs.data() + std::size_t(t - 1) * moving;
         const int* columns = r.movingColumns.data() + std::size_t(t - 1) * moving;
         for (std::size_t u = 0; u < moving; ++u) {
-            const std::uint32_t j = r.moving[u];
             const int column = columns[u];
-            const bool before = j == 0             ? startHasColumn_
-                                : r.settled[j - 1] ? true
-                                                   : columns[u - 1] != PolylineFamily::noColumn;
-            const bool after = j + 1 == std::uint32_t(n) || r.settled[j + 1] ||
-                               columns[u + 1] != PolylineFamily::noColumn;
-            const bool keep = column != PolylineFamily::noColumn && before && after &&
-                              column == r.representedColumns[u];
-            if (keep)
+            if (column == r.representedColumns[u] &&
+                (r.movingInside[u] || keepsColumn(r, n, columns, u)))
                 continue;
-            r.changes.push_back({j, xs[u]});
+            r.changes.push_back({r.moving[u], xs[u]});
             r.changeColumns.push_back(column);
             r.representedColumns[u] = column;
         }
         r.stageEnds.push_back(r.changes.size());
     }
+}
+
+// Whether moving sample u, at the same column as before, has a column in this stage, and so have
+// its neighbours (a moving neighbour in this stage's columns).
+bool StagePlan::keepsColumn(const RunResult& r, int n, const int* columns, std::size_t u) const {
+    const std::uint32_t j = r.moving[u];
+    const bool before = j == 0             ? startHasColumn_
+                        : r.settled[j - 1] ? true
+                                           : columns[u - 1] != PolylineFamily::noColumn;
+    const bool after =
+        j + 1 == std::uint32_t(n) || r.settled[j + 1] || columns[u + 1] != PolylineFamily::noColumn;
+    return columns[u] != PolylineFamily::noColumn && before && after;
 }
 
 // The pen's side: what it was last given at the heights, by column.
@@ -380,37 +400,75 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
     const QPointF synchronousPoint = plotPoint(100, 100);
     toolkit::PolylineFamily curves(canvas, synchronousPoint, colour::black, heights);
 
-    // What each stage is, in order. A stage with the critical slip of the stage handed on just
-    // before it (all of them at q = 1) is that stage again and adds no pixel.
+    // What each stage is: its critical slip, its samples and whether it stays within the pixel
+    // column of T = 0; worked out side by side for many stages, since each needs a power.
+    struct Stage {
+        double sk = 0;
+        int count = 0; // 0: not drawn
+        bool oneColumn = false;
+        QPointF last;
+    };
+    const int N = std::max(family.stages, 0);
+    std::vector<Stage> stages(static_cast<std::size_t>(N));
+    const auto criticalSlip = [&](int k) {
+        const double sk = stageCriticalSlip(family.Sm, family.q, k);
+        return std::isfinite(sk) && sk != 0 ? sk : std::numeric_limits<double>::quiet_NaN();
+    };
+    const auto examine = [&](int first, int end) {
+        double before =
+            first > 1 ? criticalSlip(first - 1) : std::numeric_limits<double>::quiet_NaN();
+        for (int k = first; k < end; ++k) {
+            Stage& stage = stages[k - 1];
+            const double sk = criticalSlip(k);
+            const bool again = sk == before; // the stage before once more, known without more
+            before = sk;
+            if (std::isnan(sk))
+                continue;
+            stage.sk = sk;
+            stage.count = drawnSampleCount(sk, onlyLinear);
+            if (stage.count == 0 || again)
+                continue;
+            // A stage that stays within the pixel column of T = 0 is the line straight down to
+            // its last sample, whatever the samples in between; it is known without them.
+            const std::optional<TorqueRange> torques = torqueRange(family.lambda, sk, stage.count);
+            stage.oneColumn = torques && canvas.drawnInColumnOf(
+                                             synchronousPoint, singlePrecision(plotX(torques->low)),
+                                             singlePrecision(plotX(torques->high)));
+            if (stage.oneColumn) {
+                const double s = slips[stage.count - 1];
+                stage.last = plotPoint(plotX(klossTorque(family.lambda, s, sk)), plotY(s));
+            }
+        }
+    };
+    const int planJobs = (N + stagesPerPlanJob - 1) / stagesPerPlanJob;
+    computeSideBySide(
+        planJobs, planJobs >= jobsWorthThreads ? availableCores() : 1, planJobs,
+        [&](int job, int) {
+            examine(1 + job * stagesPerPlanJob, 1 + std::min(N, (job + 1) * stagesPerPlanJob));
+        },
+        [](int, int) {});
+
+    // What is handed to the pen, in order. A stage with the critical slip of the stage handed on
+    // just before it (all of them at q = 1) is that stage again and adds no pixel.
     std::vector<double> sks;
     std::vector<Item> items;
     double handedSk = 0;
     int handedCount = 0;
-    for (int k = 1; k <= family.stages; ++k) {
-        const double sk = stageCriticalSlip(family.Sm, family.q, k);
-        if (!std::isfinite(sk) || sk == 0)
+    for (const Stage& stage : stages) {
+        if (stage.count == 0 || (stage.sk == handedSk && stage.count == handedCount))
             continue;
-        const int count = drawnSampleCount(sk, onlyLinear);
-        if (count == 0 || (sk == handedSk && count == handedCount))
-            continue;
-        handedSk = sk;
-        handedCount = count;
-        // A stage that stays within the pixel column of T = 0 is the line straight down to its
-        // last sample, whatever the samples in between; it is known without them.
-        const std::optional<TorqueRange> torques = torqueRange(family.lambda, sk, count);
-        if (torques &&
-            canvas.drawnInColumnOf(synchronousPoint, singlePrecision(plotX(torques->low)),
-                                   singlePrecision(plotX(torques->high)))) {
-            const double s = slips[count - 1];
-            items.push_back({true, plotPoint(plotX(klossTorque(family.lambda, s, sk)), plotY(s))});
+        handedSk = stage.sk;
+        handedCount = stage.count;
+        if (stage.oneColumn) {
+            items.push_back({true, stage.last});
             continue;
         }
-        if (!items.empty() && !items.back().oneColumn && items.back().count == count &&
+        if (!items.empty() && !items.back().oneColumn && items.back().count == stage.count &&
             items.back().stages < stagesPerRun)
             ++items.back().stages;
         else
-            items.push_back({false, {}, int(sks.size()), 1, count});
-        sks.push_back(sk);
+            items.push_back({false, {}, int(sks.size()), 1, stage.count});
+        sks.push_back(stage.sk);
     }
 
     const StagePlan plan(curves, slips, family.lambda, sks);
