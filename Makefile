@@ -2,8 +2,9 @@
 #   make run       installs what is missing, builds and starts the program
 #   make test      installs what is missing, builds and runs the whole test suite twice, as the
 #                  program is built and under AddressSanitizer and UndefinedBehaviorSanitizer,
-#                  and fuzzes the number rules for FUZZ_SECONDS; a compiler warning or a file
-#                  that clang-format would change fails it
+#                  fuzzes the number rules for FUZZ_SECONDS, and runs the redraw's tests under
+#                  ThreadSanitizer (make tsan); a compiler warning or a file that clang-format
+#                  would change fails it
 #   make fuzz      the same set-up, then fuzzes the number rules for FUZZ_LONG_SECONDS
 #   make package   installs what is missing, builds and makes the Debian package
 #   make bench     the same set-up, then the redraw benchmark (not part of make test)
@@ -11,6 +12,10 @@
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
+# The tests of the chart's redraw, whose samples are computed side by side, run again under
+# ThreadSanitizer.
+TSAN_TESTS := tst_redrawpicture tst_chart
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 FUZZ_LONG_SECONDS ?= 600
@@ -33,7 +38,7 @@ PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev clang-format \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build sanitized run test fuzz package bench clean format
+.PHONY: all deps build sanitized tsan run test fuzz package bench clean format
 
 all: build
 
@@ -63,9 +68,18 @@ sanitized: deps
 	    -DQUORVANE_FUZZ_SECONDS=$(FUZZ_SECONDS) -DQUORVANE_FUZZ_LONG_SECONDS=$(FUZZ_LONG_SECONDS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
+# Only the redraw's tests, and what they link, are built under ThreadSanitizer.
+tsan: deps
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	    -DQUORVANE_TSAN=ON
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	ctest --test-dir $(TSAN_DIR) --output-on-failure --no-tests=error -j $(JOBS) \
+	    -R '^($(subst $() ,|,$(TSAN_TESTS)))$$'
+
 test: build sanitized
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+	$(MAKE) tsan
 
 fuzz: sanitized
 	cmake --build $(SANITIZE_DIR) --target fuzz
@@ -82,4 +96,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR)

@@ -4,8 +4,9 @@
 // BM_Redraw/<N>/<device pixel ratio>/<ONLYLINEARY>: one redraw with the other fields at their
 // initial texts; BM_RedrawQ/32767/<q>/<ONLYLINEARY>: the largest N for ratios q that are hard in
 // different ways; BM_Chain/<action>: everything one user action sets off in the real window;
-// BM_PlainLines/<N> and BM_KlossOnly/<N>: what the redraw is measured against; BM_Print/<N>
-// (bench_print.cpp): the window put on a PDF printer's page.
+// BM_Chain/held_slider_key_30: a slider's key held down at the largest N with nearly coinciding
+// stages; BM_PlainLines/<N> and BM_KlossOnly/<N>: what the redraw is measured against;
+// BM_Print/<N> (bench_print.cpp): the window put on a PDF printer's page.
 //
 // Every case runs in repetitions and reports their median; `--benchmark_format=json` gives every
 // repetition and the aggregates as usual.
@@ -17,6 +18,7 @@
 #include "vectorstate.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -117,6 +119,67 @@ void slider1700(FRMCURVE& window) {
     window.controls().HScroll1[0]->setValue(1700);
 }
 
+void typeInto(toolkit::TextField* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+// Marks the point in the window's queue of events up to which everything has been handled.
+class QueueMark : public QObject {
+public:
+    bool reached = false;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        reached = true;
+        return true;
+    }
+};
+
+// The λ1 slider's Right arrow held down at N = 32767 and q = 1.0001: thirty key presses queued as
+// the key's repeats arrive, then its release, and the time until the window has handled them all
+// and painted, idle again.
+void heldSliderKey(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<FRMCURVE>();
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            state.SkipWithError("the window did not become active");
+        typeInto(window->controls().PARA1[chart::param::stages], QStringLiteral("32767"));
+        typeInto(window->controls().PARA1[chart::param::ratio], QStringLiteral("1.0001"));
+        toolkit::Slider* slider = window->controls().HScroll1[0];
+        slider->setFocus();
+        QCoreApplication::processEvents();
+        const int before = slider->value();
+        QueueMark mark;
+        state.ResumeTiming();
+
+        for (int i = 0; i < 30; ++i)
+            QCoreApplication::postEvent(slider, new QKeyEvent(QEvent::KeyPress, Qt::Key_Right,
+                                                              Qt::NoModifier, QString(),
+                                                              /*autorep=*/i > 0));
+        QCoreApplication::postEvent(
+            slider, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier));
+        QCoreApplication::postEvent(&mark, new QEvent(QEvent::User));
+        while (!mark.reached)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(); // the last repaint asked for
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        if (slider->value() == before)
+            state.SkipWithError("the slider did not move");
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
 void registerRedraws() {
     const char* counts[] = {"6", "60", "600", "6000", "32767"};
     for (const char* N : counts)
@@ -150,6 +213,10 @@ void registerRedraws() {
                                            &lambda2Tab));
     configure(benchmark::RegisterBenchmark("BM_Chain/slider_1700", chain<void (*)(FRMCURVE&)>,
                                            &slider1700));
+    // Seconds per run: once each, three times.
+    configure(benchmark::RegisterBenchmark("BM_Chain/held_slider_key_30", heldSliderKey)
+                  ->Iterations(1)
+                  ->Repetitions(3));
 }
 
 // The console shows only the medians; other formats get everything.
