@@ -431,9 +431,9 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
             // A stage that stays within the pixel column of T = 0 is the line straight down to
             // its last sample, whatever the samples in between; it is known without them.
             const std::optional<TorqueRange> torques = torqueRange(family.lambda, sk, stage.count);
-            stage.oneColumn = torques && canvas.drawnInColumnOf(
-                                             synchronousPoint, singlePrecision(plotX(torques->low)),
-                                             singlePrecision(plotX(torques->high)));
+            stage.oneColumn =
+                torques && curves.drawnInColumnOfStart(singlePrecision(plotX(torques->low)),
+                                                       singlePrecision(plotX(torques->high)));
             if (stage.oneColumn) {
                 const double s = slips[stage.count - 1];
                 stage.last = plotPoint(plotX(klossTorque(family.lambda, s, sk)), plotY(s));

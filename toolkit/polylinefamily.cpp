@@ -151,6 +151,16 @@ void PolylineFamily::addAtHeights(std::span<const double> xs) {
     end(true);
 }
 
+bool PolylineFamily::drawnInColumnOfStart(double left, double right) const {
+    const QPointF leftEnd(left * xFactor_, startDevice_.y());
+    const QPointF rightEnd(right * xFactor_, startDevice_.y());
+    if (!drawing_.within(startDevice_) || !drawing_.within(leftEnd) || !drawing_.within(rightEnd))
+        return false;
+    const int column = drawing_.pen().snap(startDevice_.x());
+    return drawing_.pen().snap(leftEnd.x()) == column &&
+           drawing_.pen().snap(rightEnd.x()) == column;
+}
+
 // The polyline before is changed in place. A vertex left as it was matches its old place at the
 // same device position, and at the same grid point when it has one; a line between two such
 // vertices is the polyline before's and is not drawn, so only the lines at a changed vertex are

@@ -60,6 +60,8 @@ public:
     // Whether the start lies within the bounds, so that the first line of a polyline at the
     // heights also depends only on the column of its second vertex.
     bool startHasColumn() const { return drawing_.within(startDevice_); }
+    // Canvas::drawnInColumnOf() for the start, with the family's pen and bounds.
+    bool drawnInColumnOfStart(double left, double right) const;
 
     // A change of one x of the polyline before; index counts from 0, as in xs.
     struct Change {
