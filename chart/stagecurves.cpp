@@ -109,6 +109,7 @@ struct Item {
 struct RunResult {
     std::vector<double> firstXs;
     std::vector<int> firstColumns;
+    bool plain = false; // every stage in full, the columns not looked at
     bool exact = false;
     std::vector<double> laterXs; // exact: stage after stage
     std::vector<int> lastColumns;
@@ -130,11 +131,12 @@ struct RunResult {
 class StagePlan {
 public:
     StagePlan(const PolylineFamily& curves, const std::array<double, samplesPerStage>& slips,
-              double lambda, const std::vector<double>& sks)
+              double lambda, const std::vector<double>& sks, bool plain)
         : curves_(curves)
         , slips_(slips)
         , lambda_(lambda)
         , sks_(sks)
+        , plain_(plain)
         , startHasColumn_(curves.startHasColumn()) {}
 
     void computeRun(const Item& run, RunResult& r) const;
@@ -152,6 +154,7 @@ private:
     const std::array<double, samplesPerStage>& slips_;
     const double lambda_;
     const std::vector<double>& sks_;
+    const bool plain_;
     const bool startHasColumn_;
 };
 
@@ -237,6 +240,16 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
     r.changeColumns.clear();
     r.stageEnds.clear();
     r.exact = false;
+    r.plain = plain_;
+    if (plain_) {
+        r.laterXs.resize(std::size_t(later) * n);
+        for (int t = 1; t <= later; ++t) {
+            double* xs = r.laterXs.data() + std::size_t(t - 1) * n;
+            for (int j = 0; j < n; ++j)
+                xs[j] = sampleX(j, sk[t]);
+        }
+        return;
+    }
     if (later == 0) {
         for (int j = 0; j < n; ++j)
             r.firstColumns[j] = curves_.columnAtHeight(j, r.firstXs[j]);
@@ -344,6 +357,14 @@ public:
 
     void run(const RunResult& r) {
         const int n = int(r.firstXs.size());
+        if (r.plain) {
+            curves_.addAtHeights(r.firstXs);
+            const std::size_t stages = r.laterXs.size() / std::size_t(n);
+            for (std::size_t t = 0; t < stages; ++t)
+                curves_.addAtHeights({r.laterXs.data() + t * n, std::size_t(n)});
+            count_ = -1; // the columns were not looked at
+            return;
+        }
         if (count_ == n) {
             changes_.clear();
             for (int j = 0; j < n; ++j) {
@@ -471,10 +492,12 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
         sks.push_back(stage.sk);
     }
 
-    const StagePlan plan(curves, slips, family.lambda, sks);
+    // A chart of few stages is drawn fastest stage by stage.
+    const bool plain = sks.size() < std::size_t(4 * stagesPerRun);
+    const StagePlan plan(curves, slips, family.lambda, sks, plain);
     Handing handing(curves);
     const int jobs = int((items.size() + runsPerJob - 1) / runsPerJob);
-    const int threads = jobs >= jobsWorthThreads ? availableCores() : 1;
+    const int threads = !plain && jobs >= jobsWorthThreads ? availableCores() : 1;
     const int slotCount = 2 * threads;
     std::vector<std::array<RunResult, runsPerJob>> results(std::size_t(std::min(slotCount, jobs)));
     const auto itemsOf = [&](int job) {
