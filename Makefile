@@ -71,7 +71,7 @@ sanitized: deps
 # Only the redraw's tests, and what they link, are built under ThreadSanitizer.
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	    -DQUORVANE_TSAN=ON
+	    -DQUORVANE_WERROR=ON -DQUORVANE_TSAN=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
 	ctest --test-dir $(TSAN_DIR) --output-on-failure --no-tests=error -j $(JOBS) \
 	    -R '^($(subst $() ,|,$(TSAN_TESTS)))$$'
