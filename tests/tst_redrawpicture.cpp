@@ -144,6 +144,16 @@ void TestRedrawPicture::samePixelsAsOneLinePerSegment_data() {
                  {param::ratio, "1.0001"},
                  {param::lambda, "5"}}
         << false << qreal(1);
+    QTest::addRow("N = %d, q = 1.0001, λ beyond any torque", largeN)
+        << Texts{{param::stages, QString::number(largeN)},
+                 {param::ratio, "1.0001"},
+                 {param::lambda, "1e308"}}
+        << false << qreal(1);
+    QTest::addRow("N = %d, q = 1.0001, negative λ", largeN)
+        << Texts{{param::stages, QString::number(largeN)},
+                 {param::ratio, "1.0001"},
+                 {param::lambda, "-2"}}
+        << false << qreal(1);
     QTest::addRow("N = %d, q = -1.0001, every other stage to the left", largeN)
         << Texts{{param::stages, QString::number(largeN)}, {param::ratio, "-1.0001"}} << false
         << qreal(1);
