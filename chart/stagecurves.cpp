@@ -121,7 +121,8 @@ struct RunResult {
     std::vector<double> firstTorques, lastTorques, lowXs, highXs;
     std::vector<int> lowColumns, highColumns;
     std::vector<unsigned char> settled;
-    std::vector<std::uint32_t> moving; // the samples not settled
+    std::vector<unsigned char> alwaysInside; // a sample's column in every stage, from -1 to n
+    std::vector<std::uint32_t> moving;       // the samples not settled
     std::vector<unsigned char>
         movingInside; // ... that have columns throughout, as do their neighbours
     std::vector<double> movingSlips, movingXs;
@@ -195,12 +196,14 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
         }
         // A sample that is not finite in the first or last stage, or a range that is not, has
         // no column at either end (std::min and std::max pass a NaN on only when it comes first).
+        // A range that is not finite has no column anyway.
+        curves_.columnsAtHeights({lowXs, std::size_t(n)}, r.lowColumns.data());
+        curves_.columnsAtHeights({highXs, std::size_t(n)}, r.highColumns.data());
         for (int j = 0; j < n; ++j) {
-            if (!std::isfinite(first[j]) || !std::isfinite(last[j]) || !std::isfinite(lowXs[j]) ||
-                !std::isfinite(highXs[j]))
-                continue;
-            r.lowColumns[j] = curves_.columnAtHeight(j, lowXs[j]);
-            r.highColumns[j] = curves_.columnAtHeight(j, highXs[j]);
+            if (!std::isfinite(first[j]) || !std::isfinite(last[j])) {
+                r.lowColumns[j] = PolylineFamily::noColumn;
+                r.highColumns[j] = PolylineFamily::noColumn;
+            }
         }
     }
     const auto alwaysInside = [&](int j) {
@@ -211,17 +214,28 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
         return r.lowColumns[j] != PolylineFamily::noColumn &&
                r.highColumns[j] != PolylineFamily::noColumn;
     };
-    r.settled.assign(std::size_t(n), 0);
-    r.moving.clear();
-    r.movingInside.clear();
+    // Without branches: a sample's being settled is hard to foretell.
+    r.alwaysInside.resize(std::size_t(n) + 2);
+    r.alwaysInside[0] = alwaysInside(-1);
+    r.alwaysInside[std::size_t(n) + 1] = alwaysInside(n);
+    for (int j = 0; j < n; ++j)
+        r.alwaysInside[std::size_t(j) + 1] = r.lowColumns[j] != PolylineFamily::noColumn &&
+                                             r.highColumns[j] != PolylineFamily::noColumn;
+    r.settled.resize(std::size_t(n));
+    r.moving.resize(std::size_t(n));
+    r.movingInside.resize(std::size_t(n));
+    const unsigned char* always = r.alwaysInside.data() + 1;
+    std::size_t moving = 0;
     for (int j = 0; j < n; ++j) {
-        const bool inside = alwaysInside(j - 1) && alwaysInside(j) && alwaysInside(j + 1);
-        r.settled[j] = inside && r.lowColumns[j] == r.highColumns[j];
-        if (!r.settled[j]) {
-            r.moving.push_back(std::uint32_t(j));
-            r.movingInside.push_back(inside);
-        }
+        const unsigned char inside = always[j - 1] & always[j] & always[j + 1];
+        const unsigned char settled = inside & (r.lowColumns[j] == r.highColumns[j]);
+        r.settled[j] = settled;
+        r.moving[moving] = std::uint32_t(j);
+        r.movingInside[moving] = inside;
+        moving += settled ^ 1u;
     }
+    r.moving.resize(moving);
+    r.movingInside.resize(moving);
 }
 
 WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
@@ -251,8 +265,7 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
         return;
     }
     if (later == 0) {
-        for (int j = 0; j < n; ++j)
-            r.firstColumns[j] = curves_.columnAtHeight(j, r.firstXs[j]);
+        curves_.columnsAtHeights(r.firstXs, r.firstColumns.data());
         return;
     }
 
@@ -262,11 +275,8 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
     for (int j = 0; j < n; ++j)
         r.lastTorques[j] = klossTorque(lambda_, slips_[j], sk[later]);
     settle(run, r);
-    // A settled sample's column is the one of its range.
-    for (int j = 0; j < n; ++j)
-        r.firstColumns[j] = r.settled[j] ? r.lowColumns[j] : 0;
-    for (const std::uint32_t j : r.moving)
-        r.firstColumns[j] = curves_.columnAtHeight(j, r.firstXs[j]);
+    // A settled sample's column is the one of its range, and is its column in the first stage.
+    curves_.columnsAtHeights(r.firstXs, r.firstColumns.data());
 
     const std::size_t moving = r.moving.size();
     if (4 * moving > 3 * std::size_t(n)) {
@@ -282,8 +292,7 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
         for (int j = 0; j < n; ++j)
             xs[j] = singlePrecision(plotX(r.lastTorques[j]));
         r.lastColumns.resize(std::size_t(n));
-        for (int j = 0; j < n; ++j)
-            r.lastColumns[j] = curves_.columnAtHeight(j, xs[j]);
+        curves_.columnsAtHeights({xs, std::size_t(n)}, r.lastColumns.data());
         return;
     }
 
@@ -305,9 +314,8 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
             for (std::size_t u = 0; u < moving; ++u)
                 xs[u] = singlePrecision(plotX(r.lastTorques[r.moving[u]]));
         }
-        int* columns = r.movingColumns.data() + std::size_t(t - 1) * moving;
-        for (std::size_t u = 0; u < moving; ++u)
-            columns[u] = curves_.columnAtHeight(r.moving[u], xs[u]);
+        curves_.columnsAtHeights({xs, moving}, r.moving.data(),
+                                 r.movingColumns.data() + std::size_t(t - 1) * moving);
     }
 
     // A moving vertex keeps the x it was last given while its column stays and it and its

@@ -38,6 +38,8 @@ public:
     // The grid point nearest to a device coordinate, which must lie well within int range:
     // the nearest corner for an even width, the centre of the pixel it is in for an odd one.
     int snap(double device) const { return floorToInt(device + centre_); }
+    // What snap() adds before it rounds down, for code that snaps many coordinates at once.
+    double snapOffset() const { return centre_; }
     QPoint snap(QPointF device) const { return {snap(device.x()), snap(device.y())}; }
 
     // Paints every pixel whose centre lies within half the width of the line between two grid

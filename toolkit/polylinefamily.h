@@ -57,6 +57,12 @@ public:
             (atHeights_.gridX[i] != outside) & (deviceX >= left) & (deviceX <= right);
         return inside ? drawing_.pen().snap(deviceX) : noColumn;
     }
+    // columnAtHeight(k, xs[k]), or columnAtHeight(indices[k], xs[k]), for every k into
+    // columns; with the wide (AVX2) vector units where the machine has them, the very same
+    // columns. Safe to call from several threads at once.
+    void columnsAtHeights(std::span<const double> xs, int* columns) const;
+    void columnsAtHeights(std::span<const double> xs, const std::uint32_t* indices,
+                          int* columns) const;
     // Whether the start lies within the bounds, so that the first line of a polyline at the
     // heights also depends only on the column of its second vertex.
     bool startHasColumn() const { return drawing_.within(startDevice_); }
