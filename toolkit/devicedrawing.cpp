@@ -27,11 +27,15 @@ void DeviceDrawing::line(QPointF from, QPointF to, QRgb colour) const {
 // Only the stretches of lines that changed a pixel are kept. The pixels of a line left out were
 // all of the colour already, before the polyline or from a line of it before, so the polyline's
 // stretches that are kept paint the same image.
-void DeviceDrawing::polyline(std::span<const QPoint> grid, QRgb colour) const {
+void DeviceDrawing::polyline(std::span<const QPoint> grid, QRgb colour, bool firstPainted,
+                             bool lastPainted) const {
     constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
     std::size_t keptFrom = none;
     for (std::size_t i = 0; i < grid.size(); ++i) {
-        if (pen_.strokeStep(pixels_, grid, i, colour)) {
+        const bool dotPainted = (i == 0 && firstPainted) || (i + 1 == grid.size() && lastPainted);
+        const bool changed = dotPainted ? pen_.strokeBand(pixels_, grid, i, colour)
+                                        : pen_.strokeStep(pixels_, grid, i, colour);
+        if (changed) {
             if (keptFrom == none)
                 keptFrom = i == 0 ? 0 : i - 1;
         } else if (keptFrom != none) {

@@ -40,7 +40,10 @@ public:
     // to the pen's grid; a line with an end that is not finite is not drawn.
     void line(QPointF from, QPointF to, QRgb colour) const;
     // The lines between consecutive grid points of the pen, all within the bounds.
-    void polyline(std::span<const QPoint> grid, QRgb colour) const;
+    // The dot at its first or last point is left out when the caller knows it is painted in the
+    // colour already: it would change no pixel, and the lines kept are the same.
+    void polyline(std::span<const QPoint> grid, QRgb colour, bool firstPainted = false,
+                  bool lastPainted = false) const;
 
 private:
     PixelTarget pixels_;

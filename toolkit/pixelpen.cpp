@@ -149,6 +149,12 @@ bool PixelPen::strokeStep(const PixelTarget& target, std::span<const QPoint> poi
     return changed;
 }
 
+bool PixelPen::strokeBand(const PixelTarget& target, std::span<const QPoint> points, std::size_t i,
+                          QRgb colour) const {
+    return i > 0 && !oneStep(points[i - 1], points[i]) &&
+           band(target, points[i - 1], points[i], colour);
+}
+
 bool PixelPen::strokePolyline(const PixelTarget& target, std::span<const QPoint> points,
                               QRgb colour) const {
     bool changed = false;

@@ -55,6 +55,9 @@ public:
     // before.
     bool strokeStep(const PixelTarget& target, std::span<const QPoint> points, std::size_t i,
                     QRgb colour) const;
+    // strokeStep() without the dot at point i.
+    bool strokeBand(const PixelTarget& target, std::span<const QPoint> points, std::size_t i,
+                    QRgb colour) const;
 
     // std::floor can be a library call; this one stays in the loop.
     static int floorToInt(double v) {

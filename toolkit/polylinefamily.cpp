@@ -151,9 +151,12 @@ inline void PolylineFamily::lineTo(std::size_t i, unsigned match) {
 
 void PolylineFamily::drawLine(const Vertices& vertices, std::size_t i) {
     if (vertices.inside(i - 1) && vertices.inside(i)) {
-        if (run_.empty())
+        if (run_.empty()) {
             run_.add(vertices.grid(i - 1));
+            runFirstPainted_ = knowsPainted_ && painted(i - 1);
+        }
         run_.add(vertices.grid(i));
+        runLastVertex_ = i;
     } else {
         flush();
         drawing_.line(vertices.device(i - 1), vertices.device(i), colour_);
@@ -275,8 +278,14 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
     const std::size_t n = v.size() - 1;
     run_.clear();
     changedMatch_.resize(changes.size());
+    if (changedIn_.size() < v.size() || ++changeCall_ == 0) {
+        changedIn_.assign(v.size(), 0);
+        changeCall_ = 1;
+    }
+    knowsPainted_ = true;
     for (std::size_t c = 0; c < changes.size(); ++c) {
         const std::size_t i = changes[c].index + 1;
+        changedIn_[i] = changeCall_;
         const double deviceX = changes[c].x * xFactor_;
         const int grid = columnAtHeight(i - 1, changes[c].x);
         const bool inside = grid != outside;
@@ -309,14 +318,31 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
         }
     }
     flush();
+    knowsPainted_ = false;
     if (changes.back().index + 1 == n)
         lastPoint_ = QPointF(changes.back().x, heights_[n - 1]);
 }
 
+// Within changeAtHeights(): a vertex it leaves as it was, inside, beside another such vertex, is
+// painted already. The line between the two is the polyline before's, and every line of every
+// polyline between two grid points was drawn, in its own polyline or in one before that had it,
+// dots at its ends included; all in the family's one colour, over which nothing else is drawn.
+bool PolylineFamily::painted(std::size_t i) const {
+    const Vertices& v = previous_;
+    const auto asBefore = [&](std::size_t k) {
+        return changedIn_[k] != changeCall_ && v.inside(k);
+    };
+    if (!asBefore(i))
+        return false;
+    return (i > 0 && asBefore(i - 1)) || (i + 1 < v.size() && asBefore(i + 1));
+}
+
 void PolylineFamily::flush() {
     if (!run_.empty())
-        drawing_.polyline(run_.points(), colour_);
+        drawing_.polyline(run_.points(), colour_, runFirstPainted_,
+                          knowsPainted_ && painted(runLastVertex_));
     run_.clear();
+    runFirstPainted_ = false;
 }
 
 // Telling the surface is a call into the toolkit (a repaint is asked for); once is enough.

@@ -123,6 +123,14 @@ private:
     unsigned lastMatch_ = 0;
     std::vector<std::size_t> differing_; // the lines of a polyline at the heights to draw
     std::vector<unsigned> changedMatch_; // how each changed vertex matches its old place
+    // While changeAtHeights() draws: the vertices it changes (marked with its call's number), and
+    // whether the dot at the first vertex of run_ is known to be painted, and which was the last.
+    std::vector<unsigned> changedIn_;
+    unsigned changeCall_ = 0;
+    bool knowsPainted_ = false;
+    bool runFirstPainted_ = false;
+    std::size_t runLastVertex_ = 0;
+    bool painted(std::size_t i) const;
     ReducedPolyline run_;
 };
 
