@@ -18,8 +18,9 @@
 // window opens on (15 twips a pixel wherever the window fits), before anything is placed.
 //
 // A slider written from code runs HScroll1_Change nested inside the write, and focus moved from
-// code runs PARA1_LostFocus nested inside the move, so one user action sets off a short chain of
-// handlings, each ending with a redraw.
+// code runs PARA1_LostFocus nested inside the move (also while the window waits for its activation
+// to come back after a message box), so one user action sets off a short chain of handlings, each
+// ending with a redraw.
 
 #include "formcontrols.h"
 #include "twips.h"
