@@ -107,14 +107,6 @@ template <typename Action> void chain(benchmark::State& state, Action action) {
     }
 }
 
-void lambda2Tab(FRMCURVE& window) {
-    toolkit::TextField* lambda2 = window.controls().PARA1[chart::param::lambda2];
-    lambda2->setFocus();
-    lambda2->selectAll();
-    QTest::keyClicks(lambda2, QStringLiteral("0.4"));
-    QTest::keyClick(lambda2, Qt::Key_Tab);
-}
-
 void slider1700(FRMCURVE& window) {
     window.controls().HScroll1[0]->setValue(1700);
 }
@@ -124,6 +116,10 @@ void typeInto(toolkit::TextField* field, const QString& text) {
     field->selectAll();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Tab);
+}
+
+void lambda2Tab(FRMCURVE& window) {
+    typeInto(window.controls().PARA1[chart::param::lambda2], QStringLiteral("0.4"));
 }
 
 // Marks the point in the window's queue of events up to which everything has been handled.

@@ -94,6 +94,13 @@ Difference compare(const QImage& a, const QImage& b, QRgb background) {
     return d;
 }
 
+// The row's texts and check box, entered into the chart's controls.
+void enterRow(ChartFixture& chart, const Texts& texts, bool onlyLinear) {
+    for (const auto& [field, text] : texts)
+        chart.setText(field, text);
+    chart.form.ONLYLINEARY->setChecked(onlyLinear);
+}
+
 } // namespace
 
 class TestRedrawPicture : public QObject {
@@ -164,9 +171,7 @@ void TestRedrawPicture::samePixelsAsOneLinePerSegment() {
     QFETCH(bool, onlyLinear);
     QFETCH(qreal, ratio);
     ChartFixture chart(ratio);
-    for (const auto& [field, text] : texts)
-        chart.setText(field, text);
-    chart.form.ONLYLINEARY->setChecked(onlyLinear);
+    enterRow(chart, texts, onlyLinear);
 
     BTN_REDRAW_Click(chart.form);
     const QImage fast = chart.image();
@@ -197,9 +202,7 @@ void TestRedrawPicture::keptLinesPaintTheImage() {
     QFETCH(bool, onlyLinear);
     QFETCH(qreal, ratio);
     ChartFixture chart(ratio);
-    for (const auto& [field, text] : texts)
-        chart.setText(field, text);
-    chart.form.ONLYLINEARY->setChecked(onlyLinear);
+    enterRow(chart, texts, onlyLinear);
 
     BTN_REDRAW_Click(chart.form);
     const QImage& drawn = chart.image();

@@ -237,13 +237,7 @@ void PolylineFamily::addAtHeights(std::span<const double> xs) {
 }
 
 void PolylineFamily::columnsAtHeights(std::span<const double> xs, int* columns) const {
-    const ColumnRule rule{xFactor_,
-                          drawing_.bounds().left(),
-                          drawing_.bounds().right(),
-                          drawing_.pen().snapOffset(),
-                          atHeights_.gridX.data(),
-                          outside};
-    columnsOf(rule, xs, 0, nullptr, columns);
+    columnsAtHeights(xs, nullptr, columns);
 }
 
 void PolylineFamily::columnsAtHeights(std::span<const double> xs, const std::uint32_t* indices,
