@@ -20,6 +20,10 @@
 //   keeps its text, and λ2 may come out as 0. The test names that case and asserts the rest.
 // - No chain of nested handlings went deeper than 8 slider changes, 4 leave checks and 9 redraws
 //   in one action.
+// - After every message box the window is active again by itself, with or without a window
+//   manager. With openbox under a sanitized build on two busy cores, the window now and then lost
+//   the activation in an action that showed no box (a drag of a slider, a long text typed), once
+//   in a few runs; there the person clicks the window again, and the tally counts it.
 //
 // The run is repeatable: sequence s of a run with seed S is the first sequence of a run with seed
 // S + s. A failure names the seed, the sequence and the action and shows the actions before it.
@@ -474,16 +478,27 @@ public:
 
     // Runs the actions and returns the first fault, with what led to it.
     QString run(int actions) {
+        const auto active = [this] { return fixture_.window->isActiveWindow(); };
         for (int i = 0; i < actions; ++i) {
             observer_.beginAction();
+            const qsizetype boxesBefore = fixture_.messages.texts().size();
             const QString action = act();
             log_.push_back(QStringLiteral("%1: %2").arg(i).arg(action));
             if (log_.size() > 25)
                 log_.pop_front();
             // The person waits until the window has the keyboard again, after a box as well.
             QCoreApplication::processEvents();
-            if (!QTest::qWaitFor([this] { return fixture_.window->isActiveWindow(); }))
-                return report(i, QStringLiteral("the window is not active again"));
+            if (!QTest::qWaitFor(active)) {
+                // After a box the window must take the keyboard back by itself. Without one,
+                // openbox on a loaded machine now and then takes the activation away from a
+                // window that asked for nothing, and the person clicks the window again.
+                if (fixture_.messages.texts().size() != boxesBefore)
+                    return report(i, QStringLiteral("the window is not active after the box"));
+                ++observer_.tally["activation taken away without a box: the window clicked again"];
+                fixture_.window->activateWindow();
+                if (!QTest::qWaitFor(active))
+                    return report(i, QStringLiteral("the window is not active again"));
+            }
             if (const QString fault = check(); !fault.isEmpty())
                 return report(i, fault);
         }
