@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -127,6 +129,7 @@ struct RunResult {
         movingInside; // ... that have columns throughout, as do their neighbours
     std::vector<double> movingSlips, movingXs;
     std::vector<int> movingColumns, representedColumns;
+    std::vector<unsigned char> marked; // moving samples that may have changed in a stage
 };
 
 class StagePlan {
@@ -158,6 +161,20 @@ private:
     const bool plain_;
     const bool startHasColumn_;
 };
+
+// The place of the first marked byte of eight read as one word (each byte 0 or 1), the byte
+// in memory first, and that mark taken off.
+std::size_t takeFirstMark(std::uint64_t& marks) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const int bit = std::countr_zero(marks);
+        marks &= marks - 1;
+        return std::size_t(bit / 8);
+    } else {
+        const int bit = 63 - std::countl_zero(marks);
+        marks &= ~(std::uint64_t(1) << bit);
+        return std::size_t(7 - bit / 8);
+    }
+}
 
 bool monotone(const double* sk, int count) {
     bool rising = true;
@@ -197,41 +214,40 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
         // A sample that is not finite in the first or last stage, or a range that is not, has
         // no column at either end (std::min and std::max pass a NaN on only when it comes first).
         // A range that is not finite has no column anyway.
-        curves_.columnsAtHeights({lowXs, std::size_t(n)}, r.lowColumns.data());
-        curves_.columnsAtHeights({highXs, std::size_t(n)}, r.highColumns.data());
+        int* lowColumns = r.lowColumns.data();
+        int* highColumns = r.highColumns.data();
+        curves_.columnsAtHeights({lowXs, std::size_t(n)}, lowColumns);
+        curves_.columnsAtHeights({highXs, std::size_t(n)}, highColumns);
         for (int j = 0; j < n; ++j) {
-            if (!std::isfinite(first[j]) || !std::isfinite(last[j])) {
-                r.lowColumns[j] = PolylineFamily::noColumn;
-                r.highColumns[j] = PolylineFamily::noColumn;
-            }
+            const bool finite = std::isfinite(first[j]) && std::isfinite(last[j]);
+            lowColumns[j] = finite ? lowColumns[j] : PolylineFamily::noColumn;
+            highColumns[j] = finite ? highColumns[j] : PolylineFamily::noColumn;
         }
     }
-    const auto alwaysInside = [&](int j) {
-        if (j < 0)
-            return startHasColumn_;
-        if (j >= n)
-            return true;
-        return r.lowColumns[j] != PolylineFamily::noColumn &&
-               r.highColumns[j] != PolylineFamily::noColumn;
-    };
-    // Without branches: a sample's being settled is hard to foretell.
+    // Without branches: a sample's being settled is hard to foretell. The loops work through
+    // plain pointers, which the stores of bytes cannot be taken to change.
+    const int* lowColumns = r.lowColumns.data();
+    const int* highColumns = r.highColumns.data();
     r.alwaysInside.resize(std::size_t(n) + 2);
-    r.alwaysInside[0] = alwaysInside(-1);
-    r.alwaysInside[std::size_t(n) + 1] = alwaysInside(n);
+    unsigned char* always = r.alwaysInside.data() + 1;
+    always[-1] = startHasColumn_;
+    always[n] = true;
     for (int j = 0; j < n; ++j)
-        r.alwaysInside[std::size_t(j) + 1] = r.lowColumns[j] != PolylineFamily::noColumn &&
-                                             r.highColumns[j] != PolylineFamily::noColumn;
+        always[j] = (lowColumns[j] != PolylineFamily::noColumn) &
+                    (highColumns[j] != PolylineFamily::noColumn);
     r.settled.resize(std::size_t(n));
     r.moving.resize(std::size_t(n));
     r.movingInside.resize(std::size_t(n));
-    const unsigned char* always = r.alwaysInside.data() + 1;
+    unsigned char* settledOnes = r.settled.data();
+    std::uint32_t* movingOnes = r.moving.data();
+    unsigned char* movingInside = r.movingInside.data();
     std::size_t moving = 0;
     for (int j = 0; j < n; ++j) {
         const unsigned char inside = always[j - 1] & always[j] & always[j + 1];
-        const unsigned char settled = inside & (r.lowColumns[j] == r.highColumns[j]);
-        r.settled[j] = settled;
-        r.moving[moving] = std::uint32_t(j);
-        r.movingInside[moving] = inside;
+        const unsigned char settled = inside & (lowColumns[j] == highColumns[j]);
+        settledOnes[j] = settled;
+        movingOnes[moving] = std::uint32_t(j);
+        movingInside[moving] = inside;
         moving += settled ^ 1u;
     }
     r.moving.resize(moving);
@@ -320,20 +336,32 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
 
     // A moving vertex keeps the x it was last given while its column stays and it and its
     // neighbours have columns; a settled one has its column, and so have its neighbours.
+    // Most of them keep their column from stage to stage, so the ones that may not are marked
+    // first, without branches, and only those looked at, in their order.
     r.representedColumns.resize(moving);
+    int* represented = r.representedColumns.data();
     for (std::size_t u = 0; u < moving; ++u)
-        r.representedColumns[u] = r.firstColumns[r.moving[u]];
+        represented[u] = r.firstColumns[r.moving[u]];
+    const unsigned char* inside = r.movingInside.data();
+    r.marked.assign(moving + sizeof(std::uint64_t), 0); // whole words, the last one padded
+    unsigned char* marked = r.marked.data();
     for (int t = 1; t <= later; ++t) {
         const double* xs = r.movingXs.data() + std::size_t(t - 1) * moving;
         const int* columns = r.movingColumns.data() + std::size_t(t - 1) * moving;
-        for (std::size_t u = 0; u < moving; ++u) {
-            const int column = columns[u];
-            if (column == r.representedColumns[u] &&
-                (r.movingInside[u] || keepsColumn(r, n, columns, u)))
-                continue;
-            r.changes.push_back({r.moving[u], xs[u]});
-            r.changeColumns.push_back(column);
-            r.representedColumns[u] = column;
+        for (std::size_t u = 0; u < moving; ++u)
+            marked[u] = (columns[u] != represented[u]) | (inside[u] ^ 1);
+        for (std::size_t word = 0; word < moving; word += sizeof(std::uint64_t)) {
+            std::uint64_t marks;
+            std::memcpy(&marks, marked + word, sizeof marks);
+            while (marks != 0) {
+                const std::size_t u = word + takeFirstMark(marks);
+                const int column = columns[u];
+                if (column == represented[u] && (inside[u] || keepsColumn(r, n, columns, u)))
+                    continue;
+                r.changes.push_back({r.moving[u], xs[u]});
+                r.changeColumns.push_back(column);
+                represented[u] = column;
+            }
         }
         r.stageEnds.push_back(r.changes.size());
     }
