@@ -53,6 +53,10 @@ PixelPen::PixelPen(int widthPixels)
             top_ = row;
         dot_.push_back(span);
     }
+    for (const Span& span : dot_) {
+        dotLeft_ = std::min(dotLeft_, span.first);
+        dotRight_ = std::max(dotRight_, span.last);
+    }
     nearFirst_ = ceilToInt(-r_ - centre_);
     nearLast_ = floorToInt(r_ - centre_);
 }
@@ -79,6 +83,21 @@ inline bool fillRow(const PixelTarget& target, int row, int first, int last, QRg
 } // namespace
 
 bool PixelPen::dot(const PixelTarget& target, QPoint at, QRgb colour) const {
+    // Nearly every dot lies wholly inside the image, with no row or column to cut off.
+    const int top = at.y() + top_;
+    if (top >= 0 && top + int(dot_.size()) <= target.height && at.x() + dotLeft_ >= 0 &&
+        at.x() + dotRight_ < target.width) {
+        QRgb* line = target.bits + qsizetype(top) * target.stride + at.x();
+        QRgb differ = 0;
+        for (const Span& span : dot_) {
+            for (int u = span.first; u <= span.last; ++u) {
+                differ |= line[u] ^ colour;
+                line[u] = colour;
+            }
+            line += target.stride;
+        }
+        return differ != 0;
+    }
     bool changed = false;
     for (std::size_t k = 0; k < dot_.size(); ++k)
         changed |= fillRow(target, at.y() + top_ + static_cast<int>(k), at.x() + dot_[k].first,

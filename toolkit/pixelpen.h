@@ -82,6 +82,8 @@ private:
     // negative: above it) down, worked out exactly once.
     int top_ = 0;
     std::vector<Span> dot_;
+    int dotLeft_ = 0; // the columns of its widest rows
+    int dotRight_ = 0;
     // The pixels whose centres lie within half the width of a grid line, on either side of it.
     int nearFirst_;
     int nearLast_;
