@@ -162,17 +162,24 @@ private:
     const bool startHasColumn_;
 };
 
-// The place of the first marked byte of eight read as one word (each byte 0 or 1), the byte
-// in memory first, and that mark taken off.
-std::size_t takeFirstMark(std::uint64_t& marks) {
-    if constexpr (std::endian::native == std::endian::little) {
-        const int bit = std::countr_zero(marks);
-        marks &= marks - 1;
-        return std::size_t(bit / 8);
-    } else {
-        const int bit = 63 - std::countl_zero(marks);
-        marks &= ~(std::uint64_t(1) << bit);
-        return std::size_t(7 - bit / 8);
+// Calls f(u) for each u below count, in order, whose mark is set (each mark 0 or 1). The marks
+// are read eight to a word, most words holding none; marks must have room for a whole last word,
+// its bytes beyond count 0.
+template <typename F> void forEachMarked(const unsigned char* marks, std::size_t count, F f) {
+    for (std::size_t word = 0; word < count; word += sizeof(std::uint64_t)) {
+        std::uint64_t bits;
+        std::memcpy(&bits, marks + word, sizeof bits);
+        while (bits != 0) {
+            // The mark first in memory, and that mark taken off.
+            if constexpr (std::endian::native == std::endian::little) {
+                f(word + std::size_t(std::countr_zero(bits) / 8));
+                bits &= bits - 1;
+            } else {
+                const int bit = 63 - std::countl_zero(bits);
+                f(word + std::size_t(7 - bit / 8));
+                bits &= ~(std::uint64_t(1) << bit);
+            }
+        }
     }
 }
 
@@ -350,19 +357,18 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
         const int* columns = r.movingColumns.data() + std::size_t(t - 1) * moving;
         for (std::size_t u = 0; u < moving; ++u)
             marked[u] = (columns[u] != represented[u]) | (inside[u] ^ 1);
-        for (std::size_t word = 0; word < moving; word += sizeof(std::uint64_t)) {
-            std::uint64_t marks;
-            std::memcpy(&marks, marked + word, sizeof marks);
-            while (marks != 0) {
-                const std::size_t u = word + takeFirstMark(marks);
+        // The pointers go in as copies: a local whose address is taken could be changed by the
+        // stores of the marks, as far as the compiler can tell, and the loops above would not
+        // stay vector code.
+        forEachMarked(
+            marked, moving, [&r, n, xs, columns, represented, inside, this](std::size_t u) {
                 const int column = columns[u];
                 if (column == represented[u] && (inside[u] || keepsColumn(r, n, columns, u)))
-                    continue;
+                    return;
                 r.changes.push_back({r.moving[u], xs[u]});
                 r.changeColumns.push_back(column);
                 represented[u] = column;
-            }
-        }
+            });
         r.stageEnds.push_back(r.changes.size());
     }
 }
@@ -402,17 +408,25 @@ public:
             return;
         }
         if (count_ == n) {
+            // A vertex is given again where its column changed, or where it or a neighbour has
+            // none; most keep theirs, so those are marked first, without branches.
+            const int* columns = r.firstColumns.data();
+            hasColumn_.resize(std::size_t(n) + 2);
+            unsigned char* has = hasColumn_.data() + 1;
+            has[-1] = startHasColumn_;
+            has[n] = true;
+            for (int j = 0; j < n; ++j)
+                has[j] = columns[j] != PolylineFamily::noColumn;
+            marked_.assign(std::size_t(n) + sizeof(std::uint64_t), 0);
+            unsigned char* marked = marked_.data();
+            const int* given = columns_.data();
+            for (int j = 0; j < n; ++j)
+                marked[j] = (has[j - 1] & has[j] & has[j + 1] & (columns[j] == given[j])) ^ 1;
             changes_.clear();
-            for (int j = 0; j < n; ++j) {
-                const int column = r.firstColumns[j];
-                const bool before =
-                    j == 0 ? startHasColumn_ : r.firstColumns[j - 1] != PolylineFamily::noColumn;
-                const bool after = j + 1 == n || r.firstColumns[j + 1] != PolylineFamily::noColumn;
-                if (column != PolylineFamily::noColumn && before && after && column == columns_[j])
-                    continue;
+            forEachMarked(marked, std::size_t(n), [this, &r, columns](std::size_t j) {
                 changes_.push_back({std::uint32_t(j), r.firstXs[j]});
-                columns_[j] = column;
-            }
+                columns_[j] = columns[j];
+            });
             curves_.changeAtHeights(changes_);
         } else {
             curves_.addAtHeights(r.firstXs);
@@ -441,6 +455,7 @@ private:
     int count_ = -1; // samples of the last stage given at the heights, -1 for none
     std::vector<int> columns_;
     std::vector<Change> changes_;
+    std::vector<unsigned char> hasColumn_, marked_;
 };
 
 } // namespace
