@@ -2,6 +2,7 @@
 
 #include "chartcolours.h"
 #include "chartmath.h"
+#include "marks.h"
 #include "plotpoint.h"
 #include "polylinefamily.h"
 #include "sidebyside.h"
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -48,6 +47,8 @@ namespace chart {
 
 namespace {
 
+using toolkit::forEachMarked;
+using toolkit::markRoom;
 using toolkit::PolylineFamily;
 using Change = PolylineFamily::Change;
 
@@ -161,27 +162,6 @@ private:
     const bool plain_;
     const bool startHasColumn_;
 };
-
-// Calls f(u) for each u below count, in order, whose mark is set (each mark 0 or 1). The marks
-// are read eight to a word, most words holding none; marks must have room for a whole last word,
-// its bytes beyond count 0.
-template <typename F> void forEachMarked(const unsigned char* marks, std::size_t count, F f) {
-    for (std::size_t word = 0; word < count; word += sizeof(std::uint64_t)) {
-        std::uint64_t bits;
-        std::memcpy(&bits, marks + word, sizeof bits);
-        while (bits != 0) {
-            // The mark first in memory, and that mark taken off.
-            if constexpr (std::endian::native == std::endian::little) {
-                f(word + std::size_t(std::countr_zero(bits) / 8));
-                bits &= bits - 1;
-            } else {
-                const int bit = 63 - std::countl_zero(bits);
-                f(word + std::size_t(7 - bit / 8));
-                bits &= ~(std::uint64_t(1) << bit);
-            }
-        }
-    }
-}
 
 bool monotone(const double* sk, int count) {
     bool rising = true;
@@ -350,7 +330,7 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
     for (std::size_t u = 0; u < moving; ++u)
         represented[u] = r.firstColumns[r.moving[u]];
     const unsigned char* inside = r.movingInside.data();
-    r.marked.assign(moving + sizeof(std::uint64_t), 0); // whole words, the last one padded
+    r.marked.assign(markRoom(moving), 0);
     unsigned char* marked = r.marked.data();
     for (int t = 1; t <= later; ++t) {
         const double* xs = r.movingXs.data() + std::size_t(t - 1) * moving;
@@ -417,7 +397,7 @@ public:
             has[n] = true;
             for (int j = 0; j < n; ++j)
                 has[j] = columns[j] != PolylineFamily::noColumn;
-            marked_.assign(std::size_t(n) + sizeof(std::uint64_t), 0);
+            marked_.assign(markRoom(std::size_t(n)), 0);
             unsigned char* marked = marked_.data();
             const int* given = columns_.data();
             for (int j = 0; j < n; ++j)

@@ -1,5 +1,7 @@
 #include "polylinefamily.h"
 
+#include "marks.h"
+
 #include <algorithm>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -198,40 +200,39 @@ void PolylineFamily::addAtHeights(std::span<const double> xs) {
         return;
     begin(n);
     const std::size_t common = previousAtHeights_ ? std::min(n + 1, previous_.size()) : 0;
-    const double left = drawing_.bounds().left();
-    const double right = drawing_.bounds().right();
-    const PixelPen& pen = drawing_.pen();
     std::copy_n(atHeights_.y.begin(), n, current_.y.begin() + 1);
     std::copy_n(atHeights_.gridY.begin(), n, current_.gridY.begin() + 1);
-    // First every vertex, how it matches and which lines differ, in a loop without branches to
-    // mispredict; then only those lines, few when the polylines nearly coincide.
-    differing_.resize(n);
-    std::size_t* differing = differing_.data();
-    std::size_t differ = 0;
+    // First every vertex (its grid column as columnsAtHeights() gives it), then how it matches
+    // the vertex in the same place before, then which lines differ, in loops without branches;
+    // then only those lines, few when the polylines nearly coincide.
     double* x = current_.x.data();
     int* gx = current_.gridX.data();
-    const int* heightGrid = atHeights_.gridX.data();
+    const double xFactor = xFactor_;
+    for (std::size_t i = 1; i <= n; ++i)
+        x[i] = xs[i - 1] * xFactor;
+    columnsAtHeights(xs.first(n), gx + 1);
+    matches_.resize(n + 1);
+    unsigned char* match = matches_.data();
+    match[0] = static_cast<unsigned char>(lastMatch_);
     const double* x0 = previous_.x.data();
     const int* gx0 = previous_.gridX.data();
-    const double xFactor = xFactor_;
-    unsigned lastMatch = lastMatch_;
-    for (std::size_t i = 1; i <= n; ++i) {
-        const double deviceX = xs[i - 1] * xFactor;
-        const bool inside = (heightGrid[i - 1] != outside) & (deviceX >= left) & (deviceX <= right);
-        const int grid = inside ? pen.snap(deviceX) : outside;
-        x[i] = deviceX;
-        gx[i] = grid;
-        const unsigned match =
-            i < common ? unsigned((grid == gx0[i]) & inside) | unsigned(deviceX == x0[i]) << 1 : 0u;
-        differing[differ] = i;
-        differ += (lastMatch & match) == 0;
-        lastMatch = match;
-    }
-    for (std::size_t k = 0; k < differ; ++k) {
-        if (k > 0 && differing[k] != differing[k - 1] + 1)
+    const std::size_t compared = std::max<std::size_t>(common, 1);
+    for (std::size_t i = 1; i < compared; ++i)
+        match[i] = static_cast<unsigned char>(((gx[i] == gx0[i]) & (gx[i] != outside)) |
+                                              (x[i] == x0[i]) << 1);
+    std::fill(match + compared, match + n + 1, 0);
+    differing_.assign(markRoom(n), 0);
+    unsigned char* differing = differing_.data();
+    for (std::size_t i = 1; i <= n; ++i)
+        differing[i - 1] = (match[i - 1] & match[i]) == 0;
+    std::size_t lastDrawn = 0; // lines count from 1
+    forEachMarked(differing, n, [this, &lastDrawn](std::size_t k) {
+        const std::size_t line = k + 1;
+        if (lastDrawn != 0 && line != lastDrawn + 1)
             flush();
-        drawLine(differing[k]);
-    }
+        drawLine(line);
+        lastDrawn = line;
+    });
     lastPoint_ = QPointF(xs[n - 1], heights_[n - 1]);
     end(true);
 }

@@ -121,8 +121,9 @@ private:
     // same device position. A line is drawn the same as the previous polyline's when its two
     // ends share a bit.
     unsigned lastMatch_ = 0;
-    std::vector<std::size_t> differing_; // the lines of a polyline at the heights to draw
-    std::vector<unsigned> changedMatch_; // how each changed vertex matches its old place
+    std::vector<unsigned char> matches_;   // each vertex's match, as lastMatch_, the start first
+    std::vector<unsigned char> differing_; // marks: the lines of a polyline at the heights to draw
+    std::vector<unsigned> changedMatch_;   // how each changed vertex matches its old place
     // While changeAtHeights() draws: the vertices it changes (marked with its call's number), and
     // whether the dot at the first vertex of run_ is known to be painted, and which was the last.
     std::vector<unsigned> changedIn_;
