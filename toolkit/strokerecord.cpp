@@ -14,13 +14,19 @@ void StrokeRecord::clear() {
 void StrokeRecord::add(std::span<const QPoint> grid, const PixelPen& pen, QRgb colour) {
     if (grid.empty())
         return;
+    // Most polylines kept are two or three points, for which appending them one by one is
+    // cheaper than an insertion.
+    const auto append = [this](std::span<const QPoint> points) {
+        for (const QPoint point : points)
+            points_.push_back(point);
+    };
     if (!strokes_.empty() && strokes_.back().colour == colour &&
         strokes_.back().width == pen.width() && points_.back() == grid.front()) {
-        points_.insert(points_.end(), grid.begin() + 1, grid.end());
+        append(grid.subspan(1));
         strokes_.back().end = points_.size();
         return;
     }
-    points_.insert(points_.end(), grid.begin(), grid.end());
+    append(grid);
     strokes_.push_back({colour, pen.width(), points_.size()});
 }
 
