@@ -82,22 +82,7 @@ inline bool fillRow(const PixelTarget& target, int row, int first, int last, QRg
 
 } // namespace
 
-bool PixelPen::dot(const PixelTarget& target, QPoint at, QRgb colour) const {
-    // Nearly every dot lies wholly inside the image, with no row or column to cut off.
-    const int top = at.y() + top_;
-    if (top >= 0 && top + int(dot_.size()) <= target.height && at.x() + dotLeft_ >= 0 &&
-        at.x() + dotRight_ < target.width) {
-        QRgb* line = target.bits + qsizetype(top) * target.stride + at.x();
-        QRgb differ = 0;
-        for (const Span& span : dot_) {
-            for (int u = span.first; u <= span.last; ++u) {
-                differ |= line[u] ^ colour;
-                line[u] = colour;
-            }
-            line += target.stride;
-        }
-        return differ != 0;
-    }
+bool PixelPen::dotCut(const PixelTarget& target, QPoint at, QRgb colour) const {
     bool changed = false;
     for (std::size_t k = 0; k < dot_.size(); ++k)
         changed |= fillRow(target, at.y() + top_ + static_cast<int>(k), at.x() + dot_[k].first,
@@ -146,10 +131,6 @@ bool PixelPen::band(const PixelTarget& target, QPoint from, QPoint to, QRgb colo
     return changed;
 }
 
-static bool oneStep(QPoint from, QPoint to) {
-    return std::abs(to.x() - from.x()) <= 1 && std::abs(to.y() - from.y()) <= 1;
-}
-
 bool PixelPen::stroke(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const {
     bool changed = dot(target, from, colour);
     if (to == from)
@@ -158,20 +139,6 @@ bool PixelPen::stroke(const PixelTarget& target, QPoint from, QPoint to, QRgb co
     if (!oneStep(from, to))
         changed |= band(target, from, to, colour);
     return changed;
-}
-
-bool PixelPen::strokeStep(const PixelTarget& target, std::span<const QPoint> points, std::size_t i,
-                          QRgb colour) const {
-    bool changed = dot(target, points[i], colour);
-    if (i > 0 && !oneStep(points[i - 1], points[i]))
-        changed |= band(target, points[i - 1], points[i], colour);
-    return changed;
-}
-
-bool PixelPen::strokeBand(const PixelTarget& target, std::span<const QPoint> points, std::size_t i,
-                          QRgb colour) const {
-    return i > 0 && !oneStep(points[i - 1], points[i]) &&
-           band(target, points[i - 1], points[i], colour);
 }
 
 bool PixelPen::strokePolyline(const PixelTarget& target, std::span<const QPoint> points,

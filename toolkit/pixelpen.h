@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointF>
 
+#include <cstdlib>
 #include <span>
 #include <vector>
 
@@ -52,12 +53,21 @@ public:
     bool strokePolyline(const PixelTarget& target, std::span<const QPoint> points,
                         QRgb colour) const;
     // strokePolyline() one point at a time: the dot at point i and the band from the point
-    // before.
+    // before. This and the next are taken for every point a family of curves draws, so they and
+    // the dot are inline.
     bool strokeStep(const PixelTarget& target, std::span<const QPoint> points, std::size_t i,
-                    QRgb colour) const;
+                    QRgb colour) const {
+        bool changed = dot(target, points[i], colour);
+        if (i > 0 && !oneStep(points[i - 1], points[i]))
+            changed |= band(target, points[i - 1], points[i], colour);
+        return changed;
+    }
     // strokeStep() without the dot at point i.
     bool strokeBand(const PixelTarget& target, std::span<const QPoint> points, std::size_t i,
-                    QRgb colour) const;
+                    QRgb colour) const {
+        return i > 0 && !oneStep(points[i - 1], points[i]) &&
+               band(target, points[i - 1], points[i], colour);
+    }
 
     // std::floor can be a library call; this one stays in the loop.
     static int floorToInt(double v) {
@@ -66,7 +76,28 @@ public:
     }
 
 private:
-    bool dot(const PixelTarget& target, QPoint at, QRgb colour) const;
+    // A line of one step, straight or diagonal, is covered by the dots at its ends alone.
+    static bool oneStep(QPoint from, QPoint to) {
+        return std::abs(to.x() - from.x()) <= 1 && std::abs(to.y() - from.y()) <= 1;
+    }
+    bool dot(const PixelTarget& target, QPoint at, QRgb colour) const {
+        // Nearly every dot lies wholly inside the image, with no row or column to cut off.
+        const int top = at.y() + top_;
+        if (top < 0 || top + int(dot_.size()) > target.height || at.x() + dotLeft_ < 0 ||
+            at.x() + dotRight_ >= target.width)
+            return dotCut(target, at, colour);
+        QRgb* line = target.bits + qsizetype(top) * target.stride + at.x();
+        QRgb differ = 0;
+        for (const Span& span : dot_) {
+            for (int u = span.first; u <= span.last; ++u) {
+                differ |= line[u] ^ colour;
+                line[u] = colour;
+            }
+            line += target.stride;
+        }
+        return differ != 0;
+    }
+    bool dotCut(const PixelTarget& target, QPoint at, QRgb colour) const;
     bool band(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const;
 
     struct Span {
