@@ -124,6 +124,7 @@ struct RunResult {
     std::vector<double> firstTorques, lastTorques, lowXs, highXs;
     std::vector<int> lowColumns, highColumns;
     std::vector<unsigned char> settled;
+    std::vector<unsigned char> inside;       // a sample and its neighbours have columns throughout
     std::vector<unsigned char> alwaysInside; // a sample's column in every stage, from -1 to n
     std::vector<std::uint32_t> moving;       // the samples not settled
     std::vector<unsigned char>
@@ -222,21 +223,34 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
     for (int j = 0; j < n; ++j)
         always[j] = (lowColumns[j] != PolylineFamily::noColumn) &
                     (highColumns[j] != PolylineFamily::noColumn);
+    // Each of these loops is vector code; the moving samples, a fifth or so when stages nearly
+    // coincide, are then gathered from their marks.
+    r.inside.resize(std::size_t(n));
     r.settled.resize(std::size_t(n));
+    r.marked.resize(markRoom(std::size_t(n)));
+    unsigned char* inside = r.inside.data();
+    unsigned char* settled = r.settled.data();
+    unsigned char* movingMarks = r.marked.data();
+    for (int j = 0; j < n; ++j)
+        inside[j] = always[j - 1] & always[j] & always[j + 1];
+    for (int j = 0; j < n; ++j)
+        settled[j] = lowColumns[j] == highColumns[j];
+    for (int j = 0; j < n; ++j)
+        settled[j] &= inside[j];
+    for (int j = 0; j < n; ++j)
+        movingMarks[j] = settled[j] ^ 1;
+    std::fill(movingMarks + n, movingMarks + markRoom(std::size_t(n)), 0);
     r.moving.resize(std::size_t(n));
     r.movingInside.resize(std::size_t(n));
-    unsigned char* settledOnes = r.settled.data();
     std::uint32_t* movingOnes = r.moving.data();
     unsigned char* movingInside = r.movingInside.data();
     std::size_t moving = 0;
-    for (int j = 0; j < n; ++j) {
-        const unsigned char inside = always[j - 1] & always[j] & always[j + 1];
-        const unsigned char settled = inside & (lowColumns[j] == highColumns[j]);
-        settledOnes[j] = settled;
-        movingOnes[moving] = std::uint32_t(j);
-        movingInside[moving] = inside;
-        moving += settled ^ 1u;
-    }
+    forEachMarked(movingMarks, std::size_t(n),
+                  [&moving, movingOnes, movingInside, inside](std::size_t j) {
+                      movingOnes[moving] = std::uint32_t(j);
+                      movingInside[moving] = inside[j];
+                      ++moving;
+                  });
     r.moving.resize(moving);
     r.movingInside.resize(moving);
 }
