@@ -89,16 +89,22 @@ void klossOnly(benchmark::State& state, int N) {
     }
 }
 
-// A fresh window for each action, shown and active, so that every run starts from the initial
-// texts and slider positions; only the action itself is timed.
+// A fresh window, shown and active, at the initial texts and slider positions.
+std::unique_ptr<FRMCURVE> activeWindow(benchmark::State& state) {
+    auto window = std::make_unique<FRMCURVE>();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        state.SkipWithError("the window did not become active");
+    return window;
+}
+
+// A fresh window for each action, so that every run starts from the same state; only the action
+// itself is timed.
 template <typename Action> void chain(benchmark::State& state, Action action) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = std::make_unique<FRMCURVE>();
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            state.SkipWithError("the window did not become active");
+        auto window = activeWindow(state);
         state.ResumeTiming();
         action(*window);
         state.PauseTiming();
@@ -142,11 +148,7 @@ protected:
 void heldSliderKey(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = std::make_unique<FRMCURVE>();
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            state.SkipWithError("the window did not become active");
+        auto window = activeWindow(state);
         typeInto(window->controls().PARA1[chart::param::stages], QStringLiteral("32767"));
         typeInto(window->controls().PARA1[chart::param::ratio], QStringLiteral("1.0001"));
         toolkit::Slider* slider = window->controls().HScroll1[0];

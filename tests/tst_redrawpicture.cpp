@@ -94,11 +94,18 @@ Difference compare(const QImage& a, const QImage& b, QRgb background) {
     return d;
 }
 
-// The row's texts and check box, entered into the chart's controls.
-void enterRow(ChartFixture& chart, const Texts& texts, bool onlyLinear) {
+// The chart of the current row: its texts and check box entered into the controls, at its device
+// pixel ratio, and drawn by the redraw.
+ChartFixture drawnRow() {
+    QFETCH(Texts, texts);
+    QFETCH(bool, onlyLinear);
+    QFETCH(qreal, ratio);
+    ChartFixture chart(ratio);
     for (const auto& [field, text] : texts)
         chart.setText(field, text);
     chart.form.ONLYLINEARY->setChecked(onlyLinear);
+    BTN_REDRAW_Click(chart.form);
+    return chart;
 }
 
 } // namespace
@@ -167,13 +174,7 @@ void TestRedrawPicture::samePixelsAsOneLinePerSegment_data() {
 }
 
 void TestRedrawPicture::samePixelsAsOneLinePerSegment() {
-    QFETCH(Texts, texts);
-    QFETCH(bool, onlyLinear);
-    QFETCH(qreal, ratio);
-    ChartFixture chart(ratio);
-    enterRow(chart, texts, onlyLinear);
-
-    BTN_REDRAW_Click(chart.form);
+    ChartFixture chart = drawnRow();
     const QImage fast = chart.image();
     plainRedraw(chart.form);
     const QImage plain = chart.image();
@@ -198,13 +199,7 @@ void TestRedrawPicture::keptLinesPaintTheImage_data() {
 }
 
 void TestRedrawPicture::keptLinesPaintTheImage() {
-    QFETCH(Texts, texts);
-    QFETCH(bool, onlyLinear);
-    QFETCH(qreal, ratio);
-    ChartFixture chart(ratio);
-    enterRow(chart, texts, onlyLinear);
-
-    BTN_REDRAW_Click(chart.form);
+    const ChartFixture chart = drawnRow();
     const QImage& drawn = chart.image();
     QImage again(drawn.size(), drawn.format());
     again.fill(chart.form.CURVE->palette().color(QPalette::Base));

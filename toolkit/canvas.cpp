@@ -127,19 +127,6 @@ void Canvas::polylineTo(std::span<const QPointF> points, const QColor& colour) {
     family.add(points);
 }
 
-bool Canvas::drawnInColumnOf(QPointF start, double left, double right) const {
-    const CanvasScale mapping = scale();
-    const QRectF bounds = drawableDeviceBounds();
-    const PixelPen pen = devicePen();
-    const QPointF from = mapping.toDevice(start);
-    const QPointF leftEnd = mapping.toDevice({left, start.y()});
-    const QPointF rightEnd = mapping.toDevice({right, start.y()});
-    if (!within(bounds, from) || !within(bounds, leftEnd) || !within(bounds, rightEnd))
-        return false;
-    const int column = pen.snap(from).x();
-    return pen.snap(leftEnd).x() == column && pen.snap(rightEnd).x() == column;
-}
-
 // A page of a printer, or a picture recorded for one, takes lines at its own resolution; the
 // screen, a grab or an image take the pixels.
 static bool takesLines(const QPainter& painter) {

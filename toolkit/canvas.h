@@ -59,12 +59,6 @@ public:
     // paint the same pixels.
     void polylineTo(std::span<const QPointF> points, const QColor& colour);
 
-    // Whether a line from `start` to any point at the same height between x = `left` and
-    // x = `right` (user units) is drawn in the pen's column at `start`: every such x falls in the
-    // same column of the pen's grid as `start`, inside the image. Then any line among such points
-    // that runs downward is the same as one straight down.
-    bool drawnInColumnOf(QPointF start, double left, double right) const;
-
     DeviceDrawing beginDeviceDrawing() override;
     void endDeviceDrawing(std::optional<QPointF> penPosition) override;
 

@@ -11,9 +11,8 @@
 
 namespace toolkit {
 
-namespace {
-
-// What columnAtHeight() needs, taken out of the family once for a whole batch.
+// The column of a vertex at the heights, with what it needs taken out of the family once for a
+// whole batch.
 struct ColumnRule {
     double xFactor;
     double left;
@@ -29,11 +28,13 @@ struct ColumnRule {
     }
 };
 
-// Sample k at height first + k, or at indices[k] when there are indices.
-void columnsOneByOne(const ColumnRule& rule, std::span<const double> xs, std::size_t first,
+namespace {
+
+// Sample k at height k, or at indices[k] when there are indices.
+void columnsOneByOne(const ColumnRule& rule, std::span<const double> xs,
                      const std::uint32_t* indices, int* columns, std::size_t from) {
     for (std::size_t k = from; k < xs.size(); ++k)
-        columns[k] = rule.column(rule.heightGrid[indices ? indices[k] : first + k], xs[k]);
+        columns[k] = rule.column(rule.heightGrid[indices ? indices[k] : k], xs[k]);
 }
 
 #ifdef WIDE_COLUMNS
@@ -42,7 +43,6 @@ void columnsOneByOne(const ColumnRule& rule, std::span<const double> xs, std::si
 // `outside` whatever its conversion gave.
 __attribute__((target("avx2"))) void columnsFourByFour(const ColumnRule& rule,
                                                        std::span<const double> xs,
-                                                       std::size_t first,
                                                        const std::uint32_t* indices, int* columns) {
     const __m256d factor = _mm256_set1_pd(rule.xFactor);
     const __m256d left = _mm256_set1_pd(rule.left);
@@ -54,11 +54,10 @@ __attribute__((target("avx2"))) void columnsFourByFour(const ColumnRule& rule,
     std::size_t k = 0;
     for (; k + 4 <= n; k += 4) {
         const __m128i heightColumns =
-            indices
-                ? _mm_i32gather_epi32(
-                      rule.heightGrid,
-                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + k)), 4)
-                : _mm_loadu_si128(reinterpret_cast<const __m128i*>(rule.heightGrid + first + k));
+            indices ? _mm_i32gather_epi32(
+                          rule.heightGrid,
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + k)), 4)
+                    : _mm_loadu_si128(reinterpret_cast<const __m128i*>(rule.heightGrid + k));
         const __m256d deviceX = _mm256_mul_pd(_mm256_loadu_pd(xs.data() + k), factor);
         const __m256d within = _mm256_and_pd(_mm256_cmp_pd(deviceX, left, _CMP_GE_OQ),
                                              _mm256_cmp_pd(deviceX, right, _CMP_LE_OQ));
@@ -70,20 +69,20 @@ __attribute__((target("avx2"))) void columnsFourByFour(const ColumnRule& rule,
         _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + k),
                          _mm_blendv_epi8(outside, grid, inside));
     }
-    columnsOneByOne(rule, xs, first, indices, columns, k);
+    columnsOneByOne(rule, xs, indices, columns, k);
 }
 #endif
 
-void columnsOf(const ColumnRule& rule, std::span<const double> xs, std::size_t first,
-               const std::uint32_t* indices, int* columns) {
+void columnsOf(const ColumnRule& rule, std::span<const double> xs, const std::uint32_t* indices,
+               int* columns) {
 #ifdef WIDE_COLUMNS
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide) {
-        columnsFourByFour(rule, xs, first, indices, columns);
+        columnsFourByFour(rule, xs, indices, columns);
         return;
     }
 #endif
-    columnsOneByOne(rule, xs, first, indices, columns, 0);
+    columnsOneByOne(rule, xs, indices, columns, 0);
 }
 
 } // namespace
@@ -243,13 +242,16 @@ void PolylineFamily::columnsAtHeights(std::span<const double> xs, int* columns) 
 
 void PolylineFamily::columnsAtHeights(std::span<const double> xs, const std::uint32_t* indices,
                                       int* columns) const {
-    const ColumnRule rule{xFactor_,
-                          drawing_.bounds().left(),
-                          drawing_.bounds().right(),
-                          drawing_.pen().snapOffset(),
-                          atHeights_.gridX.data(),
-                          outside};
-    columnsOf(rule, xs, 0, indices, columns);
+    columnsOf(columnRule(), xs, indices, columns);
+}
+
+ColumnRule PolylineFamily::columnRule() const {
+    return {xFactor_,
+            drawing_.bounds().left(),
+            drawing_.bounds().right(),
+            drawing_.pen().snapOffset(),
+            atHeights_.gridX.data(),
+            outside};
 }
 
 bool PolylineFamily::drawnInColumnOfStart(double left, double right) const {
@@ -278,11 +280,12 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
         changeCall_ = 1;
     }
     knowsPainted_ = true;
+    const ColumnRule rule = columnRule();
     for (std::size_t c = 0; c < changes.size(); ++c) {
         const std::size_t i = changes[c].index + 1;
         changedIn_[i] = changeCall_;
         const double deviceX = changes[c].x * xFactor_;
-        const int grid = columnAtHeight(i - 1, changes[c].x);
+        const int grid = rule.column(rule.heightGrid[i - 1], changes[c].x);
         const bool inside = grid != outside;
         changedMatch_[c] = unsigned((grid == v.gridX[i]) & inside) | unsigned(deviceX == v.x[i])
                                                                          << 1;

@@ -25,6 +25,8 @@
 
 namespace toolkit {
 
+struct ColumnRule; // how a family's vertex at the heights gets its column
+
 // Polylines that all start from one point, each drawn as Canvas::polylineTo would draw it with
 // the pen at that point. A line of one polyline that the polyline before it drew between the same
 // two points, which is most of them when the polylines nearly coincide, is not drawn again. The
@@ -47,17 +49,9 @@ public:
     // The vertex (x, heights[i]) of a polyline at the heights is drawn from its grid column
     // when it lies within the bounds, and from its device position when it lies outside (noColumn
     // here): a line between two vertices with columns depends on nothing but the columns (and
-    // the heights). Safe to call from several threads at once.
+    // the heights).
     static constexpr int noColumn = std::numeric_limits<int>::min();
-    int columnAtHeight(std::size_t i, double x) const {
-        const double deviceX = x * xFactor_;
-        const double left = drawing_.bounds().left();
-        const double right = drawing_.bounds().right();
-        const bool inside =
-            (atHeights_.gridX[i] != outside) & (deviceX >= left) & (deviceX <= right);
-        return inside ? drawing_.pen().snap(deviceX) : noColumn;
-    }
-    // columnAtHeight(k, xs[k]), or columnAtHeight(indices[k], xs[k]), for every k into
+    // The column of (xs[k], heights[k]), or of (xs[k], heights[indices[k]]), for every k into
     // columns; with the wide (AVX2) vector units where the machine has them, the very same
     // columns. Safe to call from several threads at once.
     void columnsAtHeights(std::span<const double> xs, int* columns) const;
@@ -66,7 +60,10 @@ public:
     // Whether the start lies within the bounds, so that the first line of a polyline at the
     // heights also depends only on the column of its second vertex.
     bool startHasColumn() const { return drawing_.within(startDevice_); }
-    // Canvas::drawnInColumnOf() for the start, with the family's pen and bounds.
+    // Whether a line from the start to any point at its height between x = `left` and
+    // x = `right` (user units) is drawn in the pen's column at the start: every such x falls in
+    // the same column of the pen's grid as the start, within the bounds. Then any line among such
+    // points that runs downward is the same as one straight down.
     bool drawnInColumnOfStart(double left, double right) const;
 
     // A change of one x of the polyline before; index counts from 0, as in xs.
@@ -97,6 +94,7 @@ private:
     };
     static constexpr int outside = noColumn;
 
+    ColumnRule columnRule() const;
     void place(std::size_t i, QPointF device);
     void begin(std::size_t points);
     void lineTo(std::size_t i, unsigned match);
