@@ -299,6 +299,10 @@ void TestCanvas::reducedPolyline_data() {
     QTest::newRow("a bend is kept")
         << QList<QPoint>{{0, 0}, {1, 0}, {2, 1}} << QList<QPoint>{{0, 0}, {1, 0}, {2, 1}};
     QTest::newRow("one point") << QList<QPoint>{{7, 7}, {7, 7}} << QList<QPoint>{{7, 7}};
+    QTest::newRow("a corner straight on")
+        << QList<QPoint>{{3, 3}, {4, 4}, {6, 6}} << QList<QPoint>{{3, 3}, {6, 6}};
+    QTest::newRow("a corner back where it began")
+        << QList<QPoint>{{3, 3}, {4, 3}, {3, 3}} << QList<QPoint>{{3, 3}, {4, 3}, {3, 3}};
 }
 
 void TestCanvas::reducedPolyline() {
@@ -309,6 +313,14 @@ void TestCanvas::reducedPolyline() {
         polyline.add(p);
     const std::span<const QPoint> kept = polyline.points();
     QCOMPARE(QList<QPoint>(kept.begin(), kept.end()), reduced);
+    // The lines at one vertex are reduced in place by the same rule.
+    if (points.size() <= 3) {
+        toolkit::ReducedCorner corner;
+        for (const QPoint p : points)
+            corner.add(p);
+        const std::span<const QPoint> cornerKept = corner.points();
+        QCOMPARE(QList<QPoint>(cornerKept.begin(), cornerKept.end()), reduced);
+    }
 }
 
 QTEST_MAIN(TestCanvas)

@@ -306,6 +306,27 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
     };
     for (std::size_t c = 0; c < changes.size(); ++c) {
         const std::size_t i = changes[c].index + 1;
+        // Nearly every changed vertex is on its own: none changed within two either way, and it
+        // and its neighbours inside. Its two lines are then drawn as one polyline of their own,
+        // as the general way below would draw them, with the dot at either end painted when the
+        // vertex beyond it is inside too (painted()); only without the general way's keeping of
+        // accounts.
+        const bool alone =
+            i < n && (c == 0 || changes[c - 1].index + 3 <= changes[c].index) &&
+            (c + 1 == changes.size() || changes[c + 1].index >= changes[c].index + 3);
+        if (alone && v.inside(i - 1) && v.inside(i) && v.inside(i + 1)) {
+            if (changedMatch_[c] != 0)
+                continue; // at the grid point it had: both lines as before
+            flush();
+            ReducedCorner corner;
+            corner.add(v.grid(i - 1));
+            corner.add(v.grid(i));
+            corner.add(v.grid(i + 1));
+            drawing_.polyline(corner.points(), colour_, i >= 2 && v.inside(i - 2),
+                              i + 2 <= n && v.inside(i + 2));
+            lastDrawn = i + 1;
+            continue;
+        }
         const bool beforeChanged = c > 0 && changes[c - 1].index + 2 == i;
         if (!beforeChanged)
             look(i, unchangedMatch(i - 1), changedMatch_[c]);

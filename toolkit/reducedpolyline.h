@@ -2,16 +2,35 @@
 
 #include <QPoint>
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace toolkit {
 
+// The points of a polyline of at most `capacity` points, kept in place: the lines at one vertex
+// are drawn for nearly every vertex a family of curves changes, and need no allocation.
+template <std::size_t capacity> class FewPoints {
+public:
+    void clear() { size_ = 0; }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    QPoint& back() { return points_[size_ - 1]; }
+    const QPoint& back() const { return points_[size_ - 1]; }
+    const QPoint& operator[](std::size_t i) const { return points_[i]; }
+    void push_back(QPoint point) { points_[size_++] = point; }
+    const QPoint* data() const { return points_.data(); }
+
+private:
+    std::array<QPoint, capacity> points_;
+    std::size_t size_ = 0;
+};
+
 // The grid points of a polyline, as few as paint the same pixels with a PixelPen: a point in the
 // same place as the one before adds nothing, and a point that carries straight on in the
 // direction of the last line only lengthens it.
-class ReducedPolyline {
+template <typename Store> class BasicReducedPolyline {
 public:
     void clear() { points_.clear(); }
     bool empty() const { return points_.empty(); }
@@ -25,7 +44,7 @@ public:
         }
         points_.push_back(point);
     }
-    std::span<const QPoint> points() const { return points_; }
+    std::span<const QPoint> points() const { return {points_.data(), points_.size()}; }
 
 private:
     // Whether the point lies on the ray of the last line, beyond its end.
@@ -39,7 +58,11 @@ private:
         return cross == 0 && along > 0;
     }
 
-    std::vector<QPoint> points_;
+    Store points_;
 };
+
+using ReducedPolyline = BasicReducedPolyline<std::vector<QPoint>>;
+// The two lines at one vertex, from the vertex before to the one after.
+using ReducedCorner = BasicReducedPolyline<FewPoints<3>>;
 
 } // namespace toolkit
