@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <array>
 #include <optional>
 #include <span>
 
@@ -44,6 +45,15 @@ public:
     // colour already: it would change no pixel, and the lines kept are the same.
     void polyline(std::span<const QPoint> grid, QRgb colour, bool firstPainted = false,
                   bool lastPainted = false) const;
+    // polyline() of before, at and after, a bend of two lines of one step each (no point again,
+    // and not straight on), with the dots at both ends painted in the colour already: the dot at
+    // `at` alone, kept as polyline() keeps it, as the line from `before`. A family of curves
+    // draws this for nearly every vertex it moves by a column.
+    void dotBetweenPainted(QPoint before, QPoint at, QRgb colour) const {
+        const std::array<QPoint, 2> line = {before, at};
+        if (pen_.strokeStep(pixels_, std::span(line).subspan(1), 0, colour))
+            record_->add(line, pen_, colour);
+    }
 
 private:
     PixelTarget pixels_;

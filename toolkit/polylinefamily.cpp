@@ -318,12 +318,20 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
             if (changedMatch_[c] != 0)
                 continue; // at the grid point it had: both lines as before
             flush();
-            ReducedCorner corner;
-            corner.add(v.grid(i - 1));
-            corner.add(v.grid(i));
-            corner.add(v.grid(i + 1));
-            drawing_.polyline(corner.points(), colour_, i >= 2 && v.inside(i - 2),
-                              i + 2 <= n && v.inside(i + 2));
+            const QPoint before = v.grid(i - 1), at = v.grid(i), after = v.grid(i + 1);
+            const bool beforePainted = i >= 2 && v.inside(i - 2);
+            const bool afterPainted = i + 2 <= n && v.inside(i + 2);
+            if (beforePainted && afterPainted && PixelPen::oneStep(before, at) &&
+                PixelPen::oneStep(at, after) && at != before && at != after &&
+                after - at != at - before) {
+                drawing_.dotBetweenPainted(before, at, colour_);
+            } else {
+                ReducedCorner corner;
+                corner.add(before);
+                corner.add(at);
+                corner.add(after);
+                drawing_.polyline(corner.points(), colour_, beforePainted, afterPainted);
+            }
             lastDrawn = i + 1;
             continue;
         }
