@@ -30,7 +30,9 @@
 // rounding of the computed samples, and mapped by the same steps as a sample (each of which keeps
 // the order of its arguments), that range gives the columns a sample can take in the run. Where
 // it gives one, with columns for its neighbours too, the sample is the same in every stage of the
-// run and is computed only in the first and last; the others are computed in every stage.
+// run and is computed only in the first and last. Most of the others move by one column in the
+// run, and the same argument, applied to the stages before and after the one where it changes,
+// finds that stage with two more samples; the rest are computed in every stage.
 //
 // The runs are independent, so they are computed side by side on the machine's cores and handed
 // to the pen in the order of the stages, which the pen's skipping of lines depends on.
@@ -107,6 +109,41 @@ struct Item {
     int count = 0;  // samples per stage
 };
 
+// A moving sample's column changing at a stage.
+struct Transition {
+    std::uint32_t stage;
+    std::uint32_t sample;
+    double x;
+    int column;
+};
+
+// The moving samples whose one change of column is looked for, each with the stage guessed.
+struct Guesses {
+    std::vector<std::uint32_t> place; // among the moving samples
+    std::vector<std::uint32_t> sample;
+    std::vector<int> firstColumn, lastColumn, at;
+    std::vector<double> slip, firstTorque, lastTorque, lastX, beforeSk, atSk, beforeTorque,
+        atTorque;
+    // The lowest and highest x of the stages before the guess, then of those from it.
+    std::array<std::vector<double>, 4> rangeX;
+    std::array<std::vector<int>, 4> rangeColumn;
+
+    // Room for n, the place of each set already; kept at its size otherwise, so that nothing
+    // is filled that is written anyway.
+    void resize(std::size_t n) {
+        sample.resize(n);
+        for (auto* v : {&firstColumn, &lastColumn, &at})
+            v->resize(n);
+        for (auto* v :
+             {&slip, &firstTorque, &lastTorque, &lastX, &beforeSk, &atSk, &beforeTorque, &atTorque})
+            v->resize(n);
+        for (int e = 0; e < 4; ++e) {
+            rangeX[e].resize(n);
+            rangeColumn[e].resize(n);
+        }
+    }
+};
+
 // A run worked out for the pen: its first stage in full, and then either every other stage in
 // full (`exact`, when most samples change anyway) or each as the changes to the stage before.
 struct RunResult {
@@ -127,11 +164,22 @@ struct RunResult {
     std::vector<unsigned char> inside;       // a sample and its neighbours have columns throughout
     std::vector<unsigned char> alwaysInside; // a sample's column in every stage, from -1 to n
     std::vector<std::uint32_t> moving;       // the samples not settled
-    std::vector<unsigned char>
-        movingInside; // ... that have columns throughout, as do their neighbours
+    // ... that have columns throughout, as do their neighbours
+    std::vector<unsigned char> movingInside;
+    // ... whose one change of column was found without the stages around it
+    std::vector<unsigned char> located;
+    Guesses guesses;
+    // The places among the moving samples of those computed in every stage, and a moving
+    // sample's place among these, or -1.
+    std::vector<std::uint32_t> everyStage;
+    std::vector<std::int32_t> everyStageOf;
+    std::vector<std::uint32_t> everyStageSamples;
+    std::vector<unsigned char> everyStageInside;
     std::vector<double> movingSlips, movingXs;
     std::vector<int> movingColumns, representedColumns;
     std::vector<unsigned char> marked; // moving samples that may have changed in a stage
+    std::vector<Transition> transitions, sorted, everyTransitions;
+    std::vector<std::size_t> stageStarts, everyStageEnds;
 };
 
 class StagePlan {
@@ -154,7 +202,10 @@ private:
     // Which samples have one column through the whole run, they and their neighbours; the others
     // are the moving ones.
     void settle(const Item& run, RunResult& r) const;
-    bool keepsColumn(const RunResult& r, int n, const int* columns, std::size_t u) const;
+    void locateChanges(const Item& run, RunResult& r) const;
+    void computeEveryStage(const Item& run, RunResult& r) const;
+    bool keepsColumn(const RunResult& r, int n, int t, std::size_t u) const;
+    void handOnTransitions(const Item& run, RunResult& r) const;
 
     const PolylineFamily& curves_;
     const std::array<double, samplesPerStage>& slips_;
@@ -313,70 +364,255 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
         return;
     }
 
-    // The moving samples of every later stage, gathered so that the loop over them is vector
-    // code, then their columns.
-    r.movingSlips.resize(moving);
-    for (std::size_t u = 0; u < moving; ++u)
-        r.movingSlips[u] = slips_[r.moving[u]];
-    r.movingXs.resize(std::size_t(later) * moving);
-    r.movingColumns.resize(std::size_t(later) * moving);
+    // A moving sample whose torque is monotone through the run (its slip not between the run's
+    // critical slips), that has a column throughout, as have its neighbours, and whose column
+    // in the last stage is next to the one in the first, changes column once. Where is guessed
+    // from a straight line through its ends, and then shown: the stages before it keep the first
+    // stage's column and the stages from it the last one's, by the argument the run as a whole
+    // was settled by, applied to each part. Two samples instead of one a stage; the samples
+    // whose change cannot be shown so are computed in every stage.
+    r.transitions.clear();
+    r.everyTransitions.clear();
+    r.everyStageEnds.clear();
+    locateChanges(run, r);
+    computeEveryStage(run, r);
+    handOnTransitions(run, r);
+}
+
+WIDE_VECTORS void StagePlan::locateChanges(const Item& run, RunResult& r) const {
+    const double* sk = sks_.data() + run.first;
+    const int later = run.stages - 1;
+    const double nearPeak = std::min(std::abs(sk[0]), std::abs(sk[later]));
+    const double farPeak = std::max(std::abs(sk[0]), std::abs(sk[later]));
+    const std::size_t moving = r.moving.size();
+    r.located.assign(moving, 0);
+    Guesses& g = r.guesses;
+    g.place.clear();
+    for (std::size_t u = 0; u < moving; ++u) {
+        const double s = slips_[r.moving[u]];
+        if (r.movingInside[u] && !(s >= nearPeak && s <= farPeak))
+            g.place.push_back(std::uint32_t(u));
+    }
+    const std::size_t count = g.place.size();
+    if (count == 0)
+        return;
+    g.resize(count);
+    toolkit::clearWideVectorState();
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t j = r.moving[g.place[k]];
+        g.sample[k] = j;
+        g.slip[k] = slips_[j];
+        g.firstTorque[k] = r.firstTorques[j];
+        g.lastTorque[k] = r.lastTorques[j];
+        g.firstColumn[k] = r.firstColumns[j];
+        g.lastX[k] = singlePrecision(plotX(r.lastTorques[j]));
+    }
+    const std::uint32_t* samples = g.sample.data();
+    curves_.columnsAtHeights(g.lastX, samples, g.lastColumn.data());
+    // The guess: the first stage at or past the edge between the two columns.
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t j = samples[k];
+        const double edge = curves_.columnStart(std::max(g.firstColumn[k], g.lastColumn[k]));
+        const double along = (edge - r.firstXs[j]) / (g.lastX[k] - r.firstXs[j]);
+        const double stage = std::ceil(along * later);
+        // A guess beyond the run, or none (a NaN), is taken at the nearer end.
+        g.at[k] = stage >= 1 && stage <= later ? int(stage) : (stage < 1 ? 1 : later);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        g.beforeSk[k] = sk[g.at[k] - 1];
+        g.atSk[k] = sk[g.at[k]];
+    }
+    {
+        const double* slip = g.slip.data();
+        const double* beforeSk = g.beforeSk.data();
+        const double* atSk = g.atSk.data();
+        double* before = g.beforeTorque.data();
+        double* at = g.atTorque.data();
+        for (std::size_t k = 0; k < count; ++k)
+            before[k] = klossTorque(lambda_, slip[k], beforeSk[k]);
+        for (std::size_t k = 0; k < count; ++k)
+            at[k] = klossTorque(lambda_, slip[k], atSk[k]);
+    }
+    // The ranges of the two parts, stages 0 to at - 1 and at to the last, as the run's was
+    // worked out.
+    {
+        const double* first = g.firstTorque.data();
+        const double* last = g.lastTorque.data();
+        const double* before = g.beforeTorque.data();
+        const double* at = g.atTorque.data();
+        double* beforeLow = g.rangeX[0].data();
+        double* beforeHigh = g.rangeX[1].data();
+        double* fromLow = g.rangeX[2].data();
+        double* fromHigh = g.rangeX[3].data();
+        for (std::size_t k = 0; k < count; ++k) {
+            const TorqueRange range =
+                widened(std::min(first[k], before[k]), std::max(first[k], before[k]));
+            beforeLow[k] = singlePrecision(plotX(range.low));
+            beforeHigh[k] = singlePrecision(plotX(range.high));
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const TorqueRange range = widened(std::min(at[k], last[k]), std::max(at[k], last[k]));
+            fromLow[k] = singlePrecision(plotX(range.low));
+            fromHigh[k] = singlePrecision(plotX(range.high));
+        }
+    }
+    for (int e = 0; e < 4; ++e)
+        curves_.columnsAtHeights(g.rangeX[e], samples, g.rangeColumn[e].data());
+    for (std::size_t k = 0; k < count; ++k) {
+        const int from = g.firstColumn[k];
+        const int to = g.lastColumn[k];
+        const bool shown = std::abs(to - from) == 1 && g.rangeColumn[0][k] == from &&
+                           g.rangeColumn[1][k] == from && g.rangeColumn[2][k] == to &&
+                           g.rangeColumn[3][k] == to;
+        if (!shown)
+            continue;
+        r.located[g.place[k]] = 1;
+        r.transitions.push_back(
+            {std::uint32_t(g.at[k]), samples[k], singlePrecision(plotX(g.atTorque[k])), to});
+    }
+}
+
+WIDE_VECTORS void StagePlan::computeEveryStage(const Item& run, RunResult& r) const {
+    const std::size_t moving = r.moving.size();
+    const int n = run.count;
+    const double* sk = sks_.data() + run.first;
+    const int later = run.stages - 1;
+    r.everyStage.clear();
+    r.everyStageOf.resize(moving);
+    for (std::size_t u = 0; u < moving; ++u) {
+        r.everyStageOf[u] = r.located[u] ? -1 : std::int32_t(r.everyStage.size());
+        if (!r.located[u])
+            r.everyStage.push_back(std::uint32_t(u));
+    }
+    const std::size_t count = r.everyStage.size();
+    if (count == 0) {
+        r.everyStageEnds.assign(std::size_t(later), 0);
+        return;
+    }
+    toolkit::clearWideVectorState();
+    // Gathered, so that the loops over them are vector code.
+    r.everyStageSamples.resize(count);
+    r.movingSlips.resize(count);
+    std::uint32_t* samples = r.everyStageSamples.data();
+    for (std::size_t f = 0; f < count; ++f) {
+        samples[f] = r.moving[r.everyStage[f]];
+        r.movingSlips[f] = slips_[samples[f]];
+    }
+    r.movingXs.resize(std::size_t(later) * count);
+    r.movingColumns.resize(std::size_t(later) * count);
     for (int t = 1; t <= later; ++t) {
-        double* xs = r.movingXs.data() + std::size_t(t - 1) * moving;
+        double* xs = r.movingXs.data() + std::size_t(t - 1) * count;
         if (t < later) {
             const double* s = r.movingSlips.data();
             const double stageSk = sk[t];
-            for (std::size_t u = 0; u < moving; ++u)
-                xs[u] = singlePrecision(plotX(klossTorque(lambda_, s[u], stageSk)));
+            for (std::size_t f = 0; f < count; ++f)
+                xs[f] = singlePrecision(plotX(klossTorque(lambda_, s[f], stageSk)));
         } else {
-            for (std::size_t u = 0; u < moving; ++u)
-                xs[u] = singlePrecision(plotX(r.lastTorques[r.moving[u]]));
+            for (std::size_t f = 0; f < count; ++f)
+                xs[f] = singlePrecision(plotX(r.lastTorques[samples[f]]));
         }
-        curves_.columnsAtHeights({xs, moving}, r.moving.data(),
-                                 r.movingColumns.data() + std::size_t(t - 1) * moving);
+        curves_.columnsAtHeights({xs, count}, samples,
+                                 r.movingColumns.data() + std::size_t(t - 1) * count);
     }
 
-    // A moving vertex keeps the x it was last given while its column stays and it and its
-    // neighbours have columns; a settled one has its column, and so have its neighbours.
-    // Most of them keep their column from stage to stage, so the ones that may not are marked
-    // first, without branches, and only those looked at, in their order.
-    r.representedColumns.resize(moving);
+    // Such a vertex keeps the x it was last given while its column stays and it and its
+    // neighbours have columns. Most of them keep their column from stage to stage, so the ones
+    // that may not are marked first, without branches, and only those looked at, in their order.
+    r.representedColumns.resize(count);
+    r.everyStageInside.resize(count);
     int* represented = r.representedColumns.data();
-    for (std::size_t u = 0; u < moving; ++u)
-        represented[u] = r.firstColumns[r.moving[u]];
-    const unsigned char* inside = r.movingInside.data();
-    r.marked.assign(markRoom(moving), 0);
+    unsigned char* inside = r.everyStageInside.data();
+    for (std::size_t f = 0; f < count; ++f) {
+        represented[f] = r.firstColumns[samples[f]];
+        inside[f] = r.movingInside[r.everyStage[f]];
+    }
+    r.marked.assign(markRoom(count), 0);
     unsigned char* marked = r.marked.data();
     for (int t = 1; t <= later; ++t) {
-        const double* xs = r.movingXs.data() + std::size_t(t - 1) * moving;
-        const int* columns = r.movingColumns.data() + std::size_t(t - 1) * moving;
-        for (std::size_t u = 0; u < moving; ++u)
-            marked[u] = (columns[u] != represented[u]) | (inside[u] ^ 1);
+        const double* xs = r.movingXs.data() + std::size_t(t - 1) * count;
+        const int* columns = r.movingColumns.data() + std::size_t(t - 1) * count;
+        for (std::size_t f = 0; f < count; ++f)
+            marked[f] = (columns[f] != represented[f]) | (inside[f] ^ 1);
         // The pointers go in as copies: a local whose address is taken could be changed by the
         // stores of the marks, as far as the compiler can tell, and the loops above would not
         // stay vector code.
         forEachMarked(
-            marked, moving, [&r, n, xs, columns, represented, inside, this](std::size_t u) {
-                const int column = columns[u];
-                if (column == represented[u] && (inside[u] || keepsColumn(r, n, columns, u)))
+            marked, count,
+            [&r, n, t, xs, columns, samples, represented, inside, this](std::size_t f) {
+                const int column = columns[f];
+                if (column == represented[f] &&
+                    (inside[f] || keepsColumn(r, n, t, r.everyStage[f])))
                     return;
-                r.changes.push_back({r.moving[u], xs[u]});
-                r.changeColumns.push_back(column);
-                represented[u] = column;
+                r.everyTransitions.push_back({std::uint32_t(t), samples[f], xs[f], column});
+                represented[f] = column;
             });
-        r.stageEnds.push_back(r.changes.size());
+        r.everyStageEnds.push_back(r.everyTransitions.size());
     }
 }
 
-// Whether moving sample u, at the same column as before, has a column in this stage, and so have
-// its neighbours (a moving neighbour in this stage's columns).
-bool StagePlan::keepsColumn(const RunResult& r, int n, const int* columns, std::size_t u) const {
+// Whether moving sample u, at the same column as before, has a column in stage t, and so have
+// its neighbours. A moving neighbour whose one change was located has a column in every stage.
+bool StagePlan::keepsColumn(const RunResult& r, int n, int t, std::size_t u) const {
+    const std::size_t count = r.everyStage.size();
+    const auto columnAt = [&](std::size_t place) {
+        return r.movingColumns[std::size_t(t - 1) * count + std::size_t(r.everyStageOf[place])];
+    };
+    const auto hasColumn = [&](std::size_t neighbour) {
+        return r.everyStageOf[neighbour] < 0 || columnAt(neighbour) != PolylineFamily::noColumn;
+    };
     const std::uint32_t j = r.moving[u];
-    const bool before = j == 0             ? startHasColumn_
-                        : r.settled[j - 1] ? true
-                                           : columns[u - 1] != PolylineFamily::noColumn;
-    const bool after =
-        j + 1 == std::uint32_t(n) || r.settled[j + 1] || columns[u + 1] != PolylineFamily::noColumn;
-    return columns[u] != PolylineFamily::noColumn && before && after;
+    const bool before = j == 0 ? startHasColumn_ : r.settled[j - 1] ? true : hasColumn(u - 1);
+    const bool after = j + 1 == std::uint32_t(n) || r.settled[j + 1] || hasColumn(u + 1);
+    return columnAt(u) != PolylineFamily::noColumn && before && after;
+}
+
+// The changes stage after stage, each stage's by ascending sample, as the pen takes them: the
+// located ones sorted by stage (in the order of their samples within each), merged with those
+// of the samples computed in every stage.
+void StagePlan::handOnTransitions(const Item& run, RunResult& r) const {
+    const int later = run.stages - 1;
+    r.stageStarts.assign(std::size_t(later) + 2, 0);
+    for (const Transition& transition : r.transitions)
+        ++r.stageStarts[transition.stage + 1];
+    for (int t = 1; t <= later + 1; ++t)
+        r.stageStarts[t] += r.stageStarts[t - 1];
+    if (r.everyTransitions.empty()) {
+        // Nearly always: each put in its place at once.
+        r.changes.resize(r.transitions.size());
+        r.changeColumns.resize(r.transitions.size());
+        for (const Transition& transition : r.transitions) {
+            const std::size_t c = r.stageStarts[transition.stage]++;
+            r.changes[c] = {transition.sample, transition.x};
+            r.changeColumns[c] = transition.column;
+        }
+        r.stageEnds.assign(r.stageStarts.begin() + 1, r.stageStarts.begin() + later + 1);
+        return;
+    }
+    r.sorted.resize(r.transitions.size());
+    for (const Transition& transition : r.transitions)
+        r.sorted[r.stageStarts[transition.stage]++] = transition;
+    // stageStarts[t] is now where stage t ends.
+    const auto hand = [&r](const Transition& transition) {
+        r.changes.push_back({transition.sample, transition.x});
+        r.changeColumns.push_back(transition.column);
+    };
+    std::size_t located = 0;
+    std::size_t every = 0;
+    for (int t = 1; t <= later; ++t) {
+        const std::size_t locatedEnd = r.stageStarts[t];
+        const std::size_t everyEnd = r.everyStageEnds[std::size_t(t - 1)];
+        while (located < locatedEnd && every < everyEnd) {
+            if (r.sorted[located].sample < r.everyTransitions[every].sample)
+                hand(r.sorted[located++]);
+            else
+                hand(r.everyTransitions[every++]);
+        }
+        while (located < locatedEnd)
+            hand(r.sorted[located++]);
+        while (every < everyEnd)
+            hand(r.everyTransitions[every++]);
+        r.stageEnds.push_back(r.changes.size());
+    }
 }
 
 // The pen's side: what it was last given at the heights, by column.

@@ -254,6 +254,10 @@ ColumnRule PolylineFamily::columnRule() const {
             outside};
 }
 
+double PolylineFamily::columnStart(int column) const {
+    return (column - drawing_.pen().snapOffset()) / xFactor_;
+}
+
 bool PolylineFamily::drawnInColumnOfStart(double left, double right) const {
     const QPointF leftEnd(left * xFactor_, startDevice_.y());
     const QPointF rightEnd(right * xFactor_, startDevice_.y());

@@ -65,6 +65,9 @@ public:
     // the same column of the pen's grid as the start, within the bounds. Then any line among such
     // points that runs downward is the same as one straight down.
     bool drawnInColumnOfStart(double left, double right) const;
+    // About the least x (user units) of a vertex at the heights in `column`, for a guess that
+    // is then checked with columnsAtHeights().
+    double columnStart(int column) const;
 
     // A change of one x of the polyline before; index counts from 0, as in xs.
     struct Change {
