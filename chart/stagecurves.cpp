@@ -55,8 +55,13 @@ using toolkit::PolylineFamily;
 using Change = PolylineFamily::Change;
 
 // Long enough that most columns hold through a run when stages nearly coincide, short enough that
-// a run's samples that do change stay few.
+// a run's samples that do change stay few. A run is longer while its critical slips lie close
+// together: most of its moving samples then change column once, which is found without the
+// stages around it; stages further apart move most samples anyway, and are computed in full.
 constexpr int stagesPerRun = 16;
+constexpr int stagesPerCloseRun = 32;
+constexpr double closeSlips = 0.004; // relative to the run's first
+
 // Runs computed as one job, so that threads meet seldom.
 constexpr int runsPerJob = 8;
 // Stages looked at as one job before any is computed.
@@ -765,8 +770,13 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
             items.push_back({true, stage.last});
             continue;
         }
+        const auto longEnough = [&](const Item& run) {
+            return run.stages >= stagesPerCloseRun ||
+                   (run.stages >= stagesPerRun &&
+                    !(std::abs(stage.sk / sks[std::size_t(run.first)] - 1) <= closeSlips));
+        };
         if (!items.empty() && !items.back().oneColumn && items.back().count == stage.count &&
-            items.back().stages < stagesPerRun)
+            !longEnough(items.back()))
             ++items.back().stages;
         else
             items.push_back({false, {}, int(sks.size()), 1, stage.count});
