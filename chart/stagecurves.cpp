@@ -127,7 +127,7 @@ struct Guesses {
     std::vector<std::uint32_t> place; // among the moving samples
     std::vector<std::uint32_t> sample;
     std::vector<int> firstColumn, lastColumn, at;
-    std::vector<double> slip, firstTorque, lastTorque, lastX, beforeSk, atSk, beforeTorque,
+    std::vector<double> slip, firstTorque, lastTorque, firstX, lastX, beforeSk, atSk, beforeTorque,
         atTorque;
     // The lowest and highest x of the stages before the guess, then of those from it.
     std::array<std::vector<double>, 4> rangeX;
@@ -139,8 +139,8 @@ struct Guesses {
         sample.resize(n);
         for (auto* v : {&firstColumn, &lastColumn, &at})
             v->resize(n);
-        for (auto* v :
-             {&slip, &firstTorque, &lastTorque, &lastX, &beforeSk, &atSk, &beforeTorque, &atTorque})
+        for (auto* v : {&slip, &firstTorque, &lastTorque, &firstX, &lastX, &beforeSk, &atSk,
+                        &beforeTorque, &atTorque})
             v->resize(n);
         for (int e = 0; e < 4; ++e) {
             rangeX[e].resize(n);
@@ -323,8 +323,6 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
         r.firstTorques[j] = klossTorque(lambda_, slips_[j], sk[0]);
     for (int j = 0; j < n; ++j)
         r.firstXs[j] = singlePrecision(plotX(r.firstTorques[j]));
-    r.changes.clear();
-    r.changeColumns.clear();
     r.stageEnds.clear();
     r.exact = false;
     r.plain = plain_;
@@ -410,22 +408,20 @@ WIDE_VECTORS void StagePlan::locateChanges(const Item& run, RunResult& r) const 
         g.firstTorque[k] = r.firstTorques[j];
         g.lastTorque[k] = r.lastTorques[j];
         g.firstColumn[k] = r.firstColumns[j];
+        g.firstX[k] = r.firstXs[j];
         g.lastX[k] = singlePrecision(plotX(r.lastTorques[j]));
     }
     const std::uint32_t* samples = g.sample.data();
     curves_.columnsAtHeights(g.lastX, samples, g.lastColumn.data());
     // The guess: the first stage at or past the edge between the two columns.
     for (std::size_t k = 0; k < count; ++k) {
-        const std::uint32_t j = samples[k];
         const double edge = curves_.columnStart(std::max(g.firstColumn[k], g.lastColumn[k]));
-        const double along = (edge - r.firstXs[j]) / (g.lastX[k] - r.firstXs[j]);
-        const double stage = std::ceil(along * later);
-        // A guess beyond the run, or none (a NaN), is taken at the nearer end.
-        g.at[k] = stage >= 1 && stage <= later ? int(stage) : (stage < 1 ? 1 : later);
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-        g.beforeSk[k] = sk[g.at[k] - 1];
-        g.atSk[k] = sk[g.at[k]];
+        const double along = (edge - g.firstX[k]) / (g.lastX[k] - g.firstX[k]);
+        // A guess beyond the run is taken at its nearer end, and none (a NaN) at 1.
+        const int at = int(std::min(double(later), std::max(1.0, std::ceil(along * later))));
+        g.at[k] = at;
+        g.beforeSk[k] = sk[at - 1];
+        g.atSk[k] = sk[at];
     }
     {
         const double* slip = g.slip.data();
@@ -582,9 +578,12 @@ void StagePlan::handOnTransitions(const Item& run, RunResult& r) const {
     for (int t = 1; t <= later + 1; ++t)
         r.stageStarts[t] += r.stageStarts[t - 1];
     if (r.everyTransitions.empty()) {
-        // Nearly always: each put in its place at once.
-        r.changes.resize(r.transitions.size());
-        r.changeColumns.resize(r.transitions.size());
+        // Nearly always: each put in its place at once. The room only grows, so that what is
+        // there is not filled first.
+        if (r.changes.size() < r.transitions.size()) {
+            r.changes.resize(r.transitions.size());
+            r.changeColumns.resize(r.transitions.size());
+        }
         for (const Transition& transition : r.transitions) {
             const std::size_t c = r.stageStarts[transition.stage]++;
             r.changes[c] = {transition.sample, transition.x};
@@ -593,6 +592,8 @@ void StagePlan::handOnTransitions(const Item& run, RunResult& r) const {
         r.stageEnds.assign(r.stageStarts.begin() + 1, r.stageStarts.begin() + later + 1);
         return;
     }
+    r.changes.clear();
+    r.changeColumns.clear();
     r.sorted.resize(r.transitions.size());
     for (const Transition& transition : r.transitions)
         r.sorted[r.stageStarts[transition.stage]++] = transition;

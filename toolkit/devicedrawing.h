@@ -9,7 +9,6 @@
 #include <QPointF>
 #include <QRectF>
 
-#include <array>
 #include <optional>
 #include <span>
 
@@ -45,14 +44,19 @@ public:
     // colour already: it would change no pixel, and the lines kept are the same.
     void polyline(std::span<const QPoint> grid, QRgb colour, bool firstPainted = false,
                   bool lastPainted = false) const;
-    // polyline() of before, at and after, a bend of two lines of one step each (no point again,
-    // and not straight on), with the dots at both ends painted in the colour already: the dot at
-    // `at` alone, kept as polyline() keeps it, as the line from `before`. A family of curves
-    // draws this for nearly every vertex it moves by a column.
-    void dotBetweenPainted(QPoint before, QPoint at, QRgb colour) const {
-        const std::array<QPoint, 2> line = {before, at};
-        if (pen_.strokeStep(pixels_, std::span(line).subspan(1), 0, colour))
-            record_->add(line, pen_, colour);
+    // polyline() of a bend of three points (none the same as the one before, and not straight
+    // on) whose first and last dots are painted in the colour already: the dot at the middle
+    // and the bands of the two lines, kept as polyline() keeps them. A family of curves draws
+    // this for nearly every vertex it moves.
+    void bendBetweenPainted(std::span<const QPoint, 3> bend, QRgb colour) const {
+        const bool toMiddle = pen_.strokeStep(pixels_, bend, 1, colour);
+        const bool fromMiddle = pen_.strokeBand(pixels_, bend, 2, colour);
+        if (toMiddle && fromMiddle)
+            record_->add(bend, pen_, colour);
+        else if (toMiddle)
+            record_->add(bend.first<2>(), pen_, colour);
+        else if (fromMiddle)
+            record_->add(bend.last<2>(), pen_, colour);
     }
 
 private:

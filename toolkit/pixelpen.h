@@ -69,11 +69,6 @@ public:
                band(target, points[i - 1], points[i], colour);
     }
 
-    // A line of one step, straight or diagonal, is covered by the dots at its ends alone.
-    static bool oneStep(QPoint from, QPoint to) {
-        return std::abs(to.x() - from.x()) <= 1 && std::abs(to.y() - from.y()) <= 1;
-    }
-
     // std::floor can be a library call; this one stays in the loop.
     static int floorToInt(double v) {
         const int i = static_cast<int>(v);
@@ -81,6 +76,10 @@ public:
     }
 
 private:
+    // A line of one step, straight or diagonal, is covered by the dots at its ends alone.
+    static bool oneStep(QPoint from, QPoint to) {
+        return std::abs(to.x() - from.x()) <= 1 && std::abs(to.y() - from.y()) <= 1;
+    }
     bool dot(const PixelTarget& target, QPoint at, QRgb colour) const {
         // Nearly every dot lies wholly inside the image, with no row or column to cut off.
         const int top = at.y() + top_;

@@ -254,10 +254,6 @@ ColumnRule PolylineFamily::columnRule() const {
             outside};
 }
 
-double PolylineFamily::columnStart(int column) const {
-    return (column - drawing_.pen().snapOffset()) / xFactor_;
-}
-
 bool PolylineFamily::drawnInColumnOfStart(double left, double right) const {
     const QPointF leftEnd(left * xFactor_, startDevice_.y());
     const QPointF rightEnd(right * xFactor_, startDevice_.y());
@@ -322,20 +318,17 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
             if (changedMatch_[c] != 0)
                 continue; // at the grid point it had: both lines as before
             flush();
-            const QPoint before = v.grid(i - 1), at = v.grid(i), after = v.grid(i + 1);
+            ReducedCorner corner;
+            corner.add(v.grid(i - 1));
+            corner.add(v.grid(i));
+            corner.add(v.grid(i + 1));
             const bool beforePainted = i >= 2 && v.inside(i - 2);
             const bool afterPainted = i + 2 <= n && v.inside(i + 2);
-            if (beforePainted && afterPainted && PixelPen::oneStep(before, at) &&
-                PixelPen::oneStep(at, after) && at != before && at != after &&
-                after - at != at - before) {
-                drawing_.dotBetweenPainted(before, at, colour_);
-            } else {
-                ReducedCorner corner;
-                corner.add(before);
-                corner.add(at);
-                corner.add(after);
-                drawing_.polyline(corner.points(), colour_, beforePainted, afterPainted);
-            }
+            const std::span<const QPoint> points = corner.points();
+            if (beforePainted && afterPainted && points.size() == 3)
+                drawing_.bendBetweenPainted(points.first<3>(), colour_);
+            else
+                drawing_.polyline(points, colour_, beforePainted, afterPainted);
             lastDrawn = i + 1;
             continue;
         }

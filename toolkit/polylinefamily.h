@@ -67,7 +67,9 @@ public:
     bool drawnInColumnOfStart(double left, double right) const;
     // About the least x (user units) of a vertex at the heights in `column`, for a guess that
     // is then checked with columnsAtHeights().
-    double columnStart(int column) const;
+    double columnStart(int column) const {
+        return (column - drawing_.pen().snapOffset()) / xFactor_;
+    }
 
     // A change of one x of the polyline before; index counts from 0, as in xs.
     struct Change {
