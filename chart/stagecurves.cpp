@@ -57,7 +57,7 @@ using Change = PolylineFamily::Change;
 // Long enough that most columns hold through a run when stages nearly coincide, short enough that
 // a run's samples that do change stay few. A run is longer while its critical slips lie close
 // together: most of its moving samples then change column once, which is found without the
-// stages around it; stages further apart move most samples anyway, and are computed in full.
+// stages around it; in stages further apart most samples move, and are computed in every stage.
 constexpr int stagesPerRun = 16;
 constexpr int stagesPerCloseRun = 32;
 constexpr double closeSlips = 0.004; // relative to the run's first
@@ -149,15 +149,14 @@ struct Guesses {
     }
 };
 
-// A run worked out for the pen: its first stage in full, and then either every other stage in
-// full (`exact`, when most samples change anyway) or each as the changes to the stage before.
+// A run worked out for the pen: its first stage in full, and then each later stage as the
+// changes to the stage before; even where nearly every sample moves, the pen draws those
+// faster than whole stages.
 struct RunResult {
     std::vector<double> firstXs;
     std::vector<int> firstColumns;
-    bool plain = false; // every stage in full, the columns not looked at
-    bool exact = false;
-    std::vector<double> laterXs; // exact: stage after stage
-    std::vector<int> lastColumns;
+    bool plain = false;          // every stage in full, the columns not looked at
+    std::vector<double> laterXs; // plain: stage after stage
     std::vector<Change> changes; // otherwise: stage after stage
     std::vector<int> changeColumns;
     std::vector<std::size_t> stageEnds;
@@ -324,7 +323,6 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
     for (int j = 0; j < n; ++j)
         r.firstXs[j] = singlePrecision(plotX(r.firstTorques[j]));
     r.stageEnds.clear();
-    r.exact = false;
     r.plain = plain_;
     if (plain_) {
         r.laterXs.resize(std::size_t(later) * n);
@@ -348,24 +346,6 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
     settle(run, r);
     // A settled sample's column is the one of its range, and is its column in the first stage.
     curves_.columnsAtHeights(r.firstXs, r.firstColumns.data());
-
-    const std::size_t moving = r.moving.size();
-    if (4 * moving > 3 * std::size_t(n)) {
-        // Nearly every sample moves: every stage in full, as the pen takes them fastest.
-        r.exact = true;
-        r.laterXs.resize(std::size_t(later) * n);
-        for (int t = 1; t < later; ++t) {
-            double* xs = r.laterXs.data() + std::size_t(t - 1) * n;
-            for (int j = 0; j < n; ++j)
-                xs[j] = sampleX(j, sk[t]);
-        }
-        double* xs = r.laterXs.data() + std::size_t(later - 1) * n;
-        for (int j = 0; j < n; ++j)
-            xs[j] = singlePrecision(plotX(r.lastTorques[j]));
-        r.lastColumns.resize(std::size_t(n));
-        curves_.columnsAtHeights({xs, std::size_t(n)}, r.lastColumns.data());
-        return;
-    }
 
     // A moving sample whose torque is monotone through the run (its slip not between the run's
     // critical slips), that has a column throughout, as have its neighbours, and whose column
@@ -668,13 +648,6 @@ public:
             curves_.addAtHeights(r.firstXs);
             columns_ = r.firstColumns;
             count_ = n;
-        }
-        if (r.exact) {
-            const std::size_t stages = r.laterXs.size() / std::size_t(n);
-            for (std::size_t t = 0; t < stages; ++t)
-                curves_.addAtHeights({r.laterXs.data() + t * n, std::size_t(n)});
-            columns_ = r.lastColumns;
-            return;
         }
         std::size_t begin = 0;
         for (const std::size_t end : r.stageEnds) {
