@@ -55,12 +55,11 @@ using toolkit::PolylineFamily;
 using Change = PolylineFamily::Change;
 
 // Long enough that most columns hold through a run when stages nearly coincide, short enough that
-// a run's samples that do change stay few. A run is longer while its critical slips lie close
-// together: most of its moving samples then change column once, which is found without the
-// stages around it; in stages further apart most samples move, and are computed in every stage.
-constexpr int stagesPerRun = 16;
-constexpr int stagesPerCloseRun = 32;
-constexpr double closeSlips = 0.004; // relative to the run's first
+// most of a run's samples that do change change column once, which is found without the stages
+// around it.
+constexpr int stagesPerRun = 32;
+// A chart of fewer stages is drawn fastest stage by stage.
+constexpr std::size_t fewStages = 64;
 
 // Runs computed as one job, so that threads meet seldom.
 constexpr int runsPerJob = 8;
@@ -744,21 +743,15 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
             items.push_back({true, stage.last});
             continue;
         }
-        const auto longEnough = [&](const Item& run) {
-            return run.stages >= stagesPerCloseRun ||
-                   (run.stages >= stagesPerRun &&
-                    !(std::abs(stage.sk / sks[std::size_t(run.first)] - 1) <= closeSlips));
-        };
         if (!items.empty() && !items.back().oneColumn && items.back().count == stage.count &&
-            !longEnough(items.back()))
+            items.back().stages < stagesPerRun)
             ++items.back().stages;
         else
             items.push_back({false, {}, int(sks.size()), 1, stage.count});
         sks.push_back(stage.sk);
     }
 
-    // A chart of few stages is drawn fastest stage by stage.
-    const bool plain = sks.size() < std::size_t(4 * stagesPerRun);
+    const bool plain = sks.size() < fewStages;
     const StagePlan plan(curves, slips, family.lambda, sks, plain);
     Handing handing(curves);
     const int jobs = int((items.size() + runsPerJob - 1) / runsPerJob);
