@@ -157,7 +157,6 @@ struct RunResult {
     bool plain = false;          // every stage in full, the columns not looked at
     std::vector<double> laterXs; // plain: stage after stage
     std::vector<Change> changes; // otherwise: stage after stage
-    std::vector<int> changeColumns;
     std::vector<std::size_t> stageEnds;
 
     // Room to work in, kept with the results so that it is allocated once per slot.
@@ -559,27 +558,21 @@ void StagePlan::handOnTransitions(const Item& run, RunResult& r) const {
     if (r.everyTransitions.empty()) {
         // Nearly always: each put in its place at once. The room only grows, so that what is
         // there is not filled first.
-        if (r.changes.size() < r.transitions.size()) {
+        if (r.changes.size() < r.transitions.size())
             r.changes.resize(r.transitions.size());
-            r.changeColumns.resize(r.transitions.size());
-        }
-        for (const Transition& transition : r.transitions) {
-            const std::size_t c = r.stageStarts[transition.stage]++;
-            r.changes[c] = {transition.sample, transition.x};
-            r.changeColumns[c] = transition.column;
-        }
+        for (const Transition& transition : r.transitions)
+            r.changes[r.stageStarts[transition.stage]++] = {transition.sample, transition.column,
+                                                            transition.x};
         r.stageEnds.assign(r.stageStarts.begin() + 1, r.stageStarts.begin() + later + 1);
         return;
     }
     r.changes.clear();
-    r.changeColumns.clear();
     r.sorted.resize(r.transitions.size());
     for (const Transition& transition : r.transitions)
         r.sorted[r.stageStarts[transition.stage]++] = transition;
     // stageStarts[t] is now where stage t ends.
     const auto hand = [&r](const Transition& transition) {
-        r.changes.push_back({transition.sample, transition.x});
-        r.changeColumns.push_back(transition.column);
+        r.changes.push_back({transition.sample, transition.column, transition.x});
     };
     std::size_t located = 0;
     std::size_t every = 0;
@@ -639,7 +632,7 @@ public:
                 marked[j] = (has[j - 1] & has[j] & has[j + 1] & (columns[j] == given[j])) ^ 1;
             changes_.clear();
             forEachMarked(marked, std::size_t(n), [this, &r, columns](std::size_t j) {
-                changes_.push_back({std::uint32_t(j), r.firstXs[j]});
+                changes_.push_back({std::uint32_t(j), columns[j], r.firstXs[j]});
                 columns_[j] = columns[j];
             });
             curves_.changeAtHeights(changes_);
@@ -652,7 +645,7 @@ public:
         for (const std::size_t end : r.stageEnds) {
             curves_.changeAtHeights({r.changes.data() + begin, end - begin});
             for (std::size_t c = begin; c < end; ++c)
-                columns_[r.changes[c].index] = r.changeColumns[c];
+                columns_[r.changes[c].index] = r.changes[c].column;
             begin = end;
         }
     }

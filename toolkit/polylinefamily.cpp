@@ -3,6 +3,7 @@
 #include "marks.h"
 
 #include <algorithm>
+#include <array>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -280,12 +281,11 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
         changeCall_ = 1;
     }
     knowsPainted_ = true;
-    const ColumnRule rule = columnRule();
     for (std::size_t c = 0; c < changes.size(); ++c) {
         const std::size_t i = changes[c].index + 1;
         changedIn_[i] = changeCall_;
         const double deviceX = changes[c].x * xFactor_;
-        const int grid = rule.column(rule.heightGrid[i - 1], changes[c].x);
+        const int grid = changes[c].column;
         const bool inside = grid != outside;
         changedMatch_[c] = unsigned((grid == v.gridX[i]) & inside) | unsigned(deviceX == v.x[i])
                                                                          << 1;
@@ -318,17 +318,21 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
             if (changedMatch_[c] != 0)
                 continue; // at the grid point it had: both lines as before
             flush();
-            ReducedCorner corner;
-            corner.add(v.grid(i - 1));
-            corner.add(v.grid(i));
-            corner.add(v.grid(i + 1));
+            const std::array<QPoint, 3> bend = {v.grid(i - 1), v.grid(i), v.grid(i + 1)};
             const bool beforePainted = i >= 2 && v.inside(i - 2);
             const bool afterPainted = i + 2 <= n && v.inside(i + 2);
-            const std::span<const QPoint> points = corner.points();
-            if (beforePainted && afterPainted && points.size() == 3)
-                drawing_.bendBetweenPainted(points.first<3>(), colour_);
-            else
-                drawing_.polyline(points, colour_, beforePainted, afterPainted);
+            // Three points, as ReducedCorner keeps them: none the same as the one before, and
+            // not straight on.
+            const bool threePoints = bend[1] != bend[0] && bend[2] != bend[1] &&
+                                     !carriesStraightOn(bend[0], bend[1], bend[2]);
+            if (beforePainted && afterPainted && threePoints) {
+                drawing_.bendBetweenPainted(bend, colour_);
+            } else {
+                ReducedCorner corner;
+                for (const QPoint point : bend)
+                    corner.add(point);
+                drawing_.polyline(corner.points(), colour_, beforePainted, afterPainted);
+            }
             lastDrawn = i + 1;
             continue;
         }

@@ -71,9 +71,11 @@ public:
         return (column - drawing_.pen().snapOffset()) / xFactor_;
     }
 
-    // A change of one x of the polyline before; index counts from 0, as in xs.
+    // A change of one x of the polyline before; index counts from 0, as in xs, and column is
+    // the vertex's column as columnsAtHeights() gives it, which the caller has worked out.
     struct Change {
         std::uint32_t index;
+        int column;
         double x;
     };
     // The same as addAtHeights() of the xs of the polyline before with these of them changed

@@ -9,6 +9,17 @@
 
 namespace toolkit {
 
+// Whether `to` lies on the ray of the line from `from` through `through`, beyond `through`.
+inline bool carriesStraightOn(QPoint from, QPoint through, QPoint to) {
+    const QPoint last = through - from;
+    const QPoint next = to - through;
+    const std::int64_t cross =
+        std::int64_t(last.x()) * next.y() - std::int64_t(last.y()) * next.x();
+    const std::int64_t along =
+        std::int64_t(last.x()) * next.x() + std::int64_t(last.y()) * next.y();
+    return cross == 0 && along > 0;
+}
+
 // The points of a polyline of at most `capacity` points, kept in place: the lines at one vertex
 // are drawn for nearly every vertex a family of curves changes, and need no allocation.
 template <std::size_t capacity> class FewPoints {
@@ -38,7 +49,8 @@ public:
     void add(QPoint point) {
         if (!points_.empty() && points_.back() == point)
             return;
-        if (points_.size() >= 2 && carriesStraightOn(point)) {
+        if (points_.size() >= 2 &&
+            carriesStraightOn(points_[points_.size() - 2], points_.back(), point)) {
             points_.back() = point;
             return;
         }
@@ -47,17 +59,6 @@ public:
     std::span<const QPoint> points() const { return {points_.data(), points_.size()}; }
 
 private:
-    // Whether the point lies on the ray of the last line, beyond its end.
-    bool carriesStraightOn(QPoint point) const {
-        const QPoint last = points_.back() - points_[points_.size() - 2];
-        const QPoint next = point - points_.back();
-        const std::int64_t cross =
-            std::int64_t(last.x()) * next.y() - std::int64_t(last.y()) * next.x();
-        const std::int64_t along =
-            std::int64_t(last.x()) * next.x() + std::int64_t(last.y()) * next.y();
-        return cross == 0 && along > 0;
-    }
-
     Store points_;
 };
 
