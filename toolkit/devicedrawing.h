@@ -44,19 +44,22 @@ public:
     // colour already: it would change no pixel, and the lines kept are the same.
     void polyline(std::span<const QPoint> grid, QRgb colour, bool firstPainted = false,
                   bool lastPainted = false) const;
-    // polyline() of a bend of three points (none the same as the one before, and not straight
-    // on) whose first and last dots are painted in the colour already: the dot at the middle
-    // and the bands of the two lines, kept as polyline() keeps them. A family of curves draws
-    // this for nearly every vertex it moves.
-    void bendBetweenPainted(std::span<const QPoint, 3> bend, QRgb colour) const {
-        const bool toMiddle = pen_.strokeStep(pixels_, bend, 1, colour);
-        const bool fromMiddle = pen_.strokeBand(pixels_, bend, 2, colour);
-        if (toMiddle && fromMiddle)
-            record_->add(bend, pen_, colour);
-        else if (toMiddle)
-            record_->add(bend.first<2>(), pen_, colour);
-        else if (fromMiddle)
-            record_->add(bend.last<2>(), pen_, colour);
+    // polyline() of at most three points whose first and last dots are painted in the colour
+    // already: the dot at a middle point and the bands of the lines, kept as polyline() keeps
+    // them. A family of curves draws this for nearly every vertex it moves.
+    void polylineBetweenPainted(std::span<const QPoint> grid, QRgb colour) const {
+        if (grid.size() == 3) {
+            const bool toMiddle = pen_.strokeStep(pixels_, grid, 1, colour);
+            const bool fromMiddle = pen_.strokeBand(pixels_, grid, 2, colour);
+            if (toMiddle && fromMiddle)
+                record_->add(grid, pen_, colour);
+            else if (toMiddle)
+                record_->add(grid.first(2), pen_, colour);
+            else if (fromMiddle)
+                record_->add(grid.last(2), pen_, colour);
+        } else if (grid.size() == 2 && pen_.strokeBand(pixels_, grid, 1, colour)) {
+            record_->add(grid, pen_, colour);
+        }
     }
 
 private:

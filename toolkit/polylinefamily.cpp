@@ -317,7 +317,8 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
         if (alone && v.inside(i - 1) && v.inside(i) && v.inside(i + 1)) {
             if (changedMatch_[c] != 0)
                 continue; // at the grid point it had: both lines as before
-            flush();
+            if (!run_.empty())
+                flush();
             const std::array<QPoint, 3> bend = {v.grid(i - 1), v.grid(i), v.grid(i + 1)};
             const bool beforePainted = i >= 2 && v.inside(i - 2);
             const bool afterPainted = i + 2 <= n && v.inside(i + 2);
@@ -326,12 +327,15 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
             const bool threePoints = bend[1] != bend[0] && bend[2] != bend[1] &&
                                      !carriesStraightOn(bend[0], bend[1], bend[2]);
             if (beforePainted && afterPainted && threePoints) {
-                drawing_.bendBetweenPainted(bend, colour_);
+                drawing_.polylineBetweenPainted(bend, colour_);
             } else {
                 ReducedCorner corner;
                 for (const QPoint point : bend)
                     corner.add(point);
-                drawing_.polyline(corner.points(), colour_, beforePainted, afterPainted);
+                if (beforePainted && afterPainted)
+                    drawing_.polylineBetweenPainted(corner.points(), colour_);
+                else
+                    drawing_.polyline(corner.points(), colour_, beforePainted, afterPainted);
             }
             lastDrawn = i + 1;
             continue;
