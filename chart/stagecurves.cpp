@@ -81,6 +81,28 @@ TorqueRange widened(double low, double high) {
     return {low - margin, high + margin};
 }
 
+// The x a sample's torque in a range can take: the ends mapped by the steps of a sample's x,
+// each of which keeps the order of its arguments.
+struct XRange {
+    double low;
+    double high;
+};
+XRange plotted(TorqueRange torques) {
+    return {singlePrecision(plotX(torques.low)), singlePrecision(plotX(torques.high))};
+}
+
+// The slips at which T peaks between two stages of a run: from the smaller critical slip to the
+// larger (at fixed s, T peaks at sk = s).
+struct PeakSlips {
+    double nearer;
+    double farther;
+
+    PeakSlips(double skFirst, double skLast)
+        : nearer(std::min(std::abs(skFirst), std::abs(skLast)))
+        , farther(std::max(std::abs(skFirst), std::abs(skLast))) {}
+    bool within(double s) const { return s >= nearer && s <= farther; }
+};
+
 // The torques a stage can take at its samples 1..count, T = 0 of the synchronous point included.
 // T rises from 0 to its peak at s = |sk| and falls beyond it, so between the first and the last
 // sample it lies between the values at those two and at the peak, if the peak lies between them.
@@ -235,8 +257,7 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
     r.lowColumns.assign(std::size_t(n), PolylineFamily::noColumn);
     r.highColumns.assign(std::size_t(n), PolylineFamily::noColumn);
     if (monotone(sk, run.stages)) {
-        const double nearPeak = std::min(std::abs(skFirst), std::abs(skLast));
-        const double farPeak = std::max(std::abs(skFirst), std::abs(skLast));
+        const PeakSlips peakSlips(skFirst, skLast);
         // T at sk = ±s, the same for every s: s / sk is ±1 exactly.
         const double peak = klossTorque(lambda_, 1, std::copysign(1.0, skFirst));
         const double* first = r.firstTorques.data();
@@ -244,13 +265,12 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
         double* lowXs = r.lowXs.data();
         double* highXs = r.highXs.data();
         for (int j = 0; j < n; ++j) {
-            const double s = slips_[j];
-            const bool peakWithin = s >= nearPeak && s <= farPeak;
+            const bool peakWithin = peakSlips.within(slips_[j]);
             const double low = std::min(std::min(first[j], last[j]), peakWithin ? peak : first[j]);
             const double high = std::max(std::max(first[j], last[j]), peakWithin ? peak : first[j]);
-            const TorqueRange range = widened(low, high);
-            lowXs[j] = singlePrecision(plotX(range.low));
-            highXs[j] = singlePrecision(plotX(range.high));
+            const XRange xs = plotted(widened(low, high));
+            lowXs[j] = xs.low;
+            highXs[j] = xs.high;
         }
         // A sample that is not finite in the first or last stage, or a range that is not, has
         // no column at either end (std::min and std::max pass a NaN on only when it comes first).
@@ -363,15 +383,13 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
 WIDE_VECTORS void StagePlan::locateChanges(const Item& run, RunResult& r) const {
     const double* sk = sks_.data() + run.first;
     const int later = run.stages - 1;
-    const double nearPeak = std::min(std::abs(sk[0]), std::abs(sk[later]));
-    const double farPeak = std::max(std::abs(sk[0]), std::abs(sk[later]));
+    const PeakSlips peakSlips(sk[0], sk[later]);
     const std::size_t moving = r.moving.size();
     r.located.assign(moving, 0);
     Guesses& g = r.guesses;
     g.place.clear();
     for (std::size_t u = 0; u < moving; ++u) {
-        const double s = slips_[r.moving[u]];
-        if (r.movingInside[u] && !(s >= nearPeak && s <= farPeak))
+        if (r.movingInside[u] && !peakSlips.within(slips_[r.moving[u]]))
             g.place.push_back(std::uint32_t(u));
     }
     const std::size_t count = g.place.size();
@@ -424,15 +442,15 @@ WIDE_VECTORS void StagePlan::locateChanges(const Item& run, RunResult& r) const 
         double* fromLow = g.rangeX[2].data();
         double* fromHigh = g.rangeX[3].data();
         for (std::size_t k = 0; k < count; ++k) {
-            const TorqueRange range =
-                widened(std::min(first[k], before[k]), std::max(first[k], before[k]));
-            beforeLow[k] = singlePrecision(plotX(range.low));
-            beforeHigh[k] = singlePrecision(plotX(range.high));
+            const XRange xs =
+                plotted(widened(std::min(first[k], before[k]), std::max(first[k], before[k])));
+            beforeLow[k] = xs.low;
+            beforeHigh[k] = xs.high;
         }
         for (std::size_t k = 0; k < count; ++k) {
-            const TorqueRange range = widened(std::min(at[k], last[k]), std::max(at[k], last[k]));
-            fromLow[k] = singlePrecision(plotX(range.low));
-            fromHigh[k] = singlePrecision(plotX(range.high));
+            const XRange xs = plotted(widened(std::min(at[k], last[k]), std::max(at[k], last[k])));
+            fromLow[k] = xs.low;
+            fromHigh[k] = xs.high;
         }
     }
     for (int e = 0; e < 4; ++e)

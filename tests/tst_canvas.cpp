@@ -1,6 +1,7 @@
 // The canvas: its user scale, its pen, and the persistent image everything is drawn into.
 
 #include "canvas.h"
+#include "devicedrawing.h"
 #include "pixelpen.h"
 #include "reducedpolyline.h"
 #include "segmentclip.h"
@@ -33,6 +34,8 @@ private slots:
     void linePiecesPaintTheWholeLine();
     void reducedPolyline_data();
     void reducedPolyline();
+    void polylineBetweenPaintedDots_data();
+    void polylineBetweenPaintedDots();
 };
 
 void TestCanvas::scaleMapsCornersAndCentre_data() {
@@ -320,6 +323,64 @@ void TestCanvas::reducedPolyline() {
             corner.add(p);
         const std::span<const QPoint> cornerKept = corner.points();
         QCOMPARE(QList<QPoint>(cornerKept.begin(), cornerKept.end()), reduced);
+    }
+}
+
+void TestCanvas::polylineBetweenPaintedDots_data() {
+    QTest::addColumn<QList<QPoint>>("points");
+    // A polyline painted before, besides the dots at the ends.
+    QTest::addColumn<QList<QPoint>>("alsoPainted");
+    QTest::newRow("a bend of two steps")
+        << QList<QPoint>{{10, 10}, {11, 11}, {11, 12}} << QList<QPoint>{};
+    QTest::newRow("a bend of two long lines")
+        << QList<QPoint>{{5, 5}, {20, 9}, {8, 30}} << QList<QPoint>{};
+    QTest::newRow("the middle painted already, the lines not")
+        << QList<QPoint>{{5, 5}, {20, 9}, {8, 30}} << QList<QPoint>{{20, 9}};
+    QTest::newRow("the first line painted already")
+        << QList<QPoint>{{5, 5}, {20, 9}, {8, 30}} << QList<QPoint>{{5, 5}, {20, 9}};
+    QTest::newRow("the second line painted already")
+        << QList<QPoint>{{5, 5}, {20, 9}, {8, 30}} << QList<QPoint>{{20, 9}, {8, 30}};
+    QTest::newRow("back where it began")
+        << QList<QPoint>{{10, 10}, {14, 10}, {10, 10}} << QList<QPoint>{};
+    QTest::newRow("two points") << QList<QPoint>{{3, 30}, {3, 20}} << QList<QPoint>{};
+    QTest::newRow("two points a step apart") << QList<QPoint>{{3, 30}, {4, 31}} << QList<QPoint>{};
+    QTest::newRow("one point") << QList<QPoint>{{7, 7}} << QList<QPoint>{};
+}
+
+// The lines at a vertex a family of curves moves are drawn at once when the dots at both ends
+// are painted: the same pixels, and the same lines kept for a printer, as the general polyline.
+void TestCanvas::polylineBetweenPaintedDots() {
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QList<QPoint>, alsoPainted);
+    const std::span<const QPoint> grid(points.data(), std::size_t(points.size()));
+    for (const int width : {1, 2, 3}) {
+        const toolkit::PixelPen pen(width);
+        const CanvasScale scale{40, 40, 40, 40};
+        const QRectF bounds(0, 0, 40, 40);
+        const auto drawn = [&](bool atOnce) {
+            QImage image(40, 40, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            const toolkit::PixelTarget target(image);
+            pen.strokePolyline(target, {alsoPainted.data(), std::size_t(alsoPainted.size())},
+                               qRgb(0, 0, 0));
+            for (const QPoint end : {points.front(), points.back()})
+                pen.stroke(target, end, end, qRgb(0, 0, 0));
+            toolkit::StrokeRecord record;
+            const toolkit::DeviceDrawing drawing(image, pen, scale, bounds, record);
+            if (atOnce)
+                drawing.polylineBetweenPainted(grid, qRgb(0, 0, 0));
+            else
+                drawing.polyline(grid, qRgb(0, 0, 0), true, true);
+            QList<QList<QPoint>> kept;
+            record.visit([&](std::span<const QPoint> line, int, QRgb) {
+                kept.append(QList<QPoint>(line.begin(), line.end()));
+            });
+            return std::pair(image, kept);
+        };
+        const auto [generalImage, generalLines] = drawn(false);
+        const auto [atOnceImage, atOnceLines] = drawn(true);
+        QCOMPARE(atOnceImage, generalImage);
+        QCOMPARE(atOnceLines, generalLines);
     }
 }
 

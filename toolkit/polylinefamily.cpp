@@ -326,17 +326,17 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
             // not straight on.
             const bool threePoints = bend[1] != bend[0] && bend[2] != bend[1] &&
                                      !carriesStraightOn(bend[0], bend[1], bend[2]);
-            if (beforePainted && afterPainted && threePoints) {
-                drawing_.polylineBetweenPainted(bend, colour_);
-            } else {
-                ReducedCorner corner;
+            ReducedCorner corner;
+            std::span<const QPoint> points = bend;
+            if (!threePoints) {
                 for (const QPoint point : bend)
                     corner.add(point);
-                if (beforePainted && afterPainted)
-                    drawing_.polylineBetweenPainted(corner.points(), colour_);
-                else
-                    drawing_.polyline(corner.points(), colour_, beforePainted, afterPainted);
+                points = corner.points();
             }
+            if (beforePainted && afterPainted)
+                drawing_.polylineBetweenPainted(points, colour_);
+            else
+                drawing_.polyline(points, colour_, beforePainted, afterPainted);
             lastDrawn = i + 1;
             continue;
         }
