@@ -34,7 +34,7 @@ struct Nearest {
 // `first` − 1 to sample `last`, the samples exactly as the redraw hands them to the canvas.
 class StageSearch {
 public:
-    StageSearch(const StageFamily& stages, QPointF pointer, const toolkit::CanvasScale& scale)
+    StageSearch(const StageFamily& stages, QPointF pointer, const raster::CanvasScale& scale)
         : stages_(stages)
         , pointer_(pointer)
         , xFactor_(scale.xFactor())
@@ -107,7 +107,7 @@ double slipAt(QPointF plot) {
 } // namespace
 
 PointerReading readPointer(const DrawnChart& chart, QPointF pointer,
-                           const toolkit::CanvasScale& scale) {
+                           const raster::CanvasScale& scale) {
     PointerReading reading{scale.toUser(pointer), std::nullopt};
     if (!chart.stages)
         return reading;

@@ -49,9 +49,9 @@ namespace chart {
 
 namespace {
 
-using toolkit::forEachMarked;
-using toolkit::markRoom;
-using toolkit::PolylineFamily;
+using raster::forEachMarked;
+using raster::markRoom;
+using raster::PolylineFamily;
 using Change = PolylineFamily::Change;
 
 // Long enough that most columns hold through a run when stages nearly coincide, short enough that
@@ -329,7 +329,7 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
 }
 
 WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
-    toolkit::clearWideVectorState();
+    raster::clearWideVectorState();
     const int n = run.count;
     const double* sk = sks_.data() + run.first;
     const int later = run.stages - 1;
@@ -396,7 +396,7 @@ WIDE_VECTORS void StagePlan::locateChanges(const Item& run, RunResult& r) const 
     if (count == 0)
         return;
     g.resize(count);
-    toolkit::clearWideVectorState();
+    raster::clearWideVectorState();
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint32_t j = r.moving[g.place[k]];
         g.sample[k] = j;
@@ -486,7 +486,7 @@ WIDE_VECTORS void StagePlan::computeEveryStage(const Item& run, RunResult& r) co
         r.everyStageEnds.assign(std::size_t(later), 0);
         return;
     }
-    toolkit::clearWideVectorState();
+    raster::clearWideVectorState();
     // Gathered, so that the loops over them are vector code.
     r.everyStageSamples.resize(count);
     r.movingSlips.resize(count);
@@ -680,7 +680,7 @@ private:
 } // namespace
 
 void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool onlyLinear) {
-    toolkit::clearWideVectorState();
+    raster::clearWideVectorState();
     // Every stage is sampled at the same slips, so its samples lie at the same heights.
     std::array<double, samplesPerStage> slips;
     std::array<double, samplesPerStage> heights;
@@ -689,7 +689,7 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
         heights[j - 1] = singlePrecision(plotY(slips[j - 1]));
     }
     const QPointF synchronousPoint = plotPoint(100, 100);
-    toolkit::PolylineFamily curves(canvas, synchronousPoint, colour::black, heights);
+    raster::PolylineFamily curves(canvas, synchronousPoint, colour::black, heights);
 
     // What each stage is: its critical slip, its samples and whether it stays within the pixel
     // column of T = 0; worked out side by side for many stages, since each needs a power.

@@ -10,7 +10,7 @@
 #define WIDE_COLUMNS 1
 #endif
 
-namespace toolkit {
+namespace raster {
 
 // The column of a vertex at the heights, with what it needs taken out of the family once for a
 // whole batch.
@@ -382,4 +382,4 @@ PolylineFamily::~PolylineFamily() {
     surface_.endDeviceDrawing(lastPoint_);
 }
 
-} // namespace toolkit
+} // namespace raster

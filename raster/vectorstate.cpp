@@ -1,6 +1,6 @@
 #include "vectorstate.h"
 
-namespace toolkit {
+namespace raster {
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 
@@ -20,4 +20,4 @@ void clearWideVectorState() {}
 
 #endif
 
-} // namespace toolkit
+} // namespace raster

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace toolkit {
+namespace raster {
 
 // Some of the toolkit's own code, the image fill among it, leaves the upper halves of the wide
 // (AVX) vector registers in use. Until they are cleared every ordinary floating-point instruction
@@ -8,4 +8,4 @@ namespace toolkit {
 // instruction; call this before such a loop, after any call into the toolkit.
 void clearWideVectorState();
 
-} // namespace toolkit
+} // namespace raster

@@ -11,8 +11,8 @@
 #include <limits>
 #include <random>
 
+using raster::CanvasScale;
 using toolkit::Canvas;
-using toolkit::CanvasScale;
 
 class TestCanvas : public QObject {
     Q_OBJECT
@@ -195,7 +195,7 @@ void TestCanvas::clipSegment() {
     QFETCH(QLineF, segment);
     QFETCH(bool, visible);
     QFETCH(QLineF, clipped);
-    const std::optional<QLineF> result = toolkit::clipSegment(segment, QRectF(0, 0, 10, 10));
+    const std::optional<QLineF> result = raster::clipSegment(segment, QRectF(0, 0, 10, 10));
     QCOMPARE(result.has_value(), visible);
     if (visible)
         QCOMPARE(*result, clipped);
@@ -224,8 +224,8 @@ bool withinHalfWidth(int width, QPoint a, QPoint b, int i, int j) {
 QImage strokeImage(int width, const std::vector<std::pair<QPoint, QPoint>>& lines) {
     QImage image(48, 40, QImage::Format_RGB32);
     image.fill(Qt::white);
-    const toolkit::PixelPen pen(width);
-    const toolkit::PixelTarget target(image);
+    const raster::PixelPen pen(width);
+    const raster::PixelTarget target(image);
     for (const auto& [a, b] : lines)
         pen.stroke(target, a, b, qRgb(0, 0, 0));
     return image;
@@ -311,14 +311,14 @@ void TestCanvas::reducedPolyline_data() {
 void TestCanvas::reducedPolyline() {
     QFETCH(QList<QPoint>, points);
     QFETCH(QList<QPoint>, reduced);
-    toolkit::ReducedPolyline polyline;
+    raster::ReducedPolyline polyline;
     for (const QPoint p : points)
         polyline.add(p);
     const std::span<const QPoint> kept = polyline.points();
     QCOMPARE(QList<QPoint>(kept.begin(), kept.end()), reduced);
     // The lines at one vertex are reduced in place by the same rule.
     if (points.size() <= 3) {
-        toolkit::ReducedCorner corner;
+        raster::ReducedCorner corner;
         for (const QPoint p : points)
             corner.add(p);
         const std::span<const QPoint> cornerKept = corner.points();
@@ -354,19 +354,19 @@ void TestCanvas::polylineBetweenPaintedDots() {
     QFETCH(QList<QPoint>, alsoPainted);
     const std::span<const QPoint> grid(points.data(), std::size_t(points.size()));
     for (const int width : {1, 2, 3}) {
-        const toolkit::PixelPen pen(width);
+        const raster::PixelPen pen(width);
         const CanvasScale scale{40, 40, 40, 40};
         const QRectF bounds(0, 0, 40, 40);
         const auto drawn = [&](bool atOnce) {
             QImage image(40, 40, QImage::Format_RGB32);
             image.fill(Qt::white);
-            const toolkit::PixelTarget target(image);
+            const raster::PixelTarget target(image);
             pen.strokePolyline(target, {alsoPainted.data(), std::size_t(alsoPainted.size())},
                                qRgb(0, 0, 0));
             for (const QPoint end : {points.front(), points.back()})
                 pen.stroke(target, end, end, qRgb(0, 0, 0));
-            toolkit::StrokeRecord record;
-            const toolkit::DeviceDrawing drawing(image, pen, scale, bounds, record);
+            raster::StrokeRecord record;
+            const raster::DeviceDrawing drawing(image, pen, scale, bounds, record);
             if (atOnce)
                 drawing.polylineBetweenPainted(grid, qRgb(0, 0, 0));
             else

@@ -203,10 +203,10 @@ void TestRedrawPicture::keptLinesPaintTheImage() {
     const QImage& drawn = chart.image();
     QImage again(drawn.size(), drawn.format());
     again.fill(chart.form.CURVE->palette().color(QPalette::Base));
-    const toolkit::PixelTarget target(again);
-    const toolkit::StrokeRecord& kept = chart.form.CURVE->strokes();
+    const raster::PixelTarget target(again);
+    const raster::StrokeRecord& kept = chart.form.CURVE->strokes();
     kept.visit([&](std::span<const QPoint> grid, int width, QRgb colour) {
-        toolkit::PixelPen(width).strokePolyline(target, grid, colour);
+        raster::PixelPen(width).strokePolyline(target, grid, colour);
     });
 
     qInfo("%zu points kept", kept.pointCount());

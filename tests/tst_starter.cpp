@@ -32,11 +32,11 @@ QString text(double value) {
 }
 
 // The window's canvas: 849 x 537 widget pixels under the 1200 x 1200 plot units.
-const toolkit::CanvasScale windowCanvas{1200, 1200, 849, 537};
+const raster::CanvasScale windowCanvas{1200, 1200, 849, 537};
 // A canvas whose pixels are plot units, so that a pointer lands on exact values.
-const toolkit::CanvasScale unitCanvas{1200, 1200, 1200, 1200};
+const raster::CanvasScale unitCanvas{1200, 1200, 1200, 1200};
 
-QPointF pixelOf(const toolkit::CanvasScale& scale, double x, double y) {
+QPointF pixelOf(const raster::CanvasScale& scale, double x, double y) {
     return {std::round(x * scale.xFactor()), std::round(y * scale.yFactor())};
 }
 
