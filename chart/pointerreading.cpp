@@ -144,7 +144,7 @@ QString readoutText(const PointerReading& reading) {
         const double s = slipAt(stage->point);
         return QStringLiteral("第 %1 级  sk = %2  T = %3  s = %4  %5")
             .arg(stage->k)
-            .arg(QString::fromStdString(doubleText(stage->sk).value_or("")))
+            .arg(QString::fromStdString(numbers::doubleText(stage->sk).value_or("")))
             .arg(fixed3(torqueAt(stage->point)), fixed3(s),
                  s <= stage->sk ? QStringLiteral("稳定段") : QStringLiteral("不稳定段"));
     }

@@ -49,6 +49,7 @@ namespace chart {
 
 namespace {
 
+using numbers::singlePrecision;
 using raster::forEachMarked;
 using raster::markRoom;
 using raster::PolylineFamily;

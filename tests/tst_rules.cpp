@@ -295,7 +295,7 @@ void TestRules::badTextsEndInAMessageOrAreTaken() {
 
     QCOMPARE(fixture.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     for (const QString& shown : fixture.texts()) {
-        QVERIFY2(chart::strictNumber(shown.toStdString()), qPrintable(shown));
+        QVERIFY2(numbers::strictNumber(shown.toStdString()), qPrintable(shown));
         QVERIFY(!shown.contains("nan") && !shown.contains("inf"));
     }
     for (auto* slider : fixture.form().HScroll1)

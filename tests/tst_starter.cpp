@@ -28,7 +28,7 @@ QStringList tableLines(const ChartInputs& inputs) {
 }
 
 QString text(double value) {
-    return QString::fromStdString(*doubleText(value));
+    return QString::fromStdString(*numbers::doubleText(value));
 }
 
 // The window's canvas: 849 x 537 widget pixels under the 1200 x 1200 plot units.
@@ -135,7 +135,7 @@ void TestStarter::tableOfTheInitialTexts() {
         QCOMPARE(row[1], text(std::pow(1.6, k) * 0.1));
         // Every figure reads back as the number it was written from.
         for (const QString& cell : row)
-            QVERIFY(strictNumber(cell.toStdString()));
+            QVERIFY(numbers::strictNumber(cell.toStdString()));
     }
 }
 
