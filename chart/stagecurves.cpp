@@ -37,13 +37,16 @@
 // The runs are independent, so they are computed side by side on the machine's cores and handed
 // to the pen in the order of the stages, which the pen's skipping of lines depends on.
 
-// The loops over the samples use the wide (AVX2) vector units where the machine has them. Not
-// FMA: a multiply and add fused would round differently from the samples drawn the plain way.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+// The loops over the samples use the wide (AVX2) vector units where raster::wideVectors() says
+// so: a run is computed by one of two copies of the same code, one compiled for those units, the
+// functions it calls inlined into both. Not FMA: a multiply and add fused would round differently
+// from the samples drawn the plain way.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define WIDE_FORM __attribute__((target("avx2")))
 #else
-#define WIDE_VECTORS
+#define WIDE_FORM
 #endif
+#define IN_BOTH_FORMS [[gnu::always_inline]] inline
 
 namespace chart {
 
@@ -221,6 +224,9 @@ public:
     void computeRun(const Item& run, RunResult& r) const;
 
 private:
+    void computeRunBody(const Item& run, RunResult& r) const;
+    WIDE_FORM void computeRunWide(const Item& run, RunResult& r) const { computeRunBody(run, r); }
+    void computeRunBaseline(const Item& run, RunResult& r) const { computeRunBody(run, r); }
     double sampleX(int j, double sk) const {
         return singlePrecision(plotX(klossTorque(lambda_, slips_[j], sk)));
     }
@@ -250,7 +256,7 @@ bool monotone(const double* sk, int count) {
     return (rising || falling) && std::signbit(sk[0]) == std::signbit(sk[count - 1]);
 }
 
-WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
+IN_BOTH_FORMS void StagePlan::settle(const Item& run, RunResult& r) const {
     const int n = run.count;
     const double* sk = sks_.data() + run.first;
     const double skFirst = sk[0];
@@ -329,7 +335,14 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
     r.movingInside.resize(moving);
 }
 
-WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
+void StagePlan::computeRun(const Item& run, RunResult& r) const {
+    if (raster::wideVectors())
+        computeRunWide(run, r);
+    else
+        computeRunBaseline(run, r);
+}
+
+IN_BOTH_FORMS void StagePlan::computeRunBody(const Item& run, RunResult& r) const {
     raster::clearWideVectorState();
     const int n = run.count;
     const double* sk = sks_.data() + run.first;
@@ -381,7 +394,7 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
     handOnTransitions(run, r);
 }
 
-WIDE_VECTORS void StagePlan::locateChanges(const Item& run, RunResult& r) const {
+IN_BOTH_FORMS void StagePlan::locateChanges(const Item& run, RunResult& r) const {
     const double* sk = sks_.data() + run.first;
     const int later = run.stages - 1;
     const PeakSlips peakSlips(sk[0], sk[later]);
@@ -470,7 +483,7 @@ WIDE_VECTORS void StagePlan::locateChanges(const Item& run, RunResult& r) const 
     }
 }
 
-WIDE_VECTORS void StagePlan::computeEveryStage(const Item& run, RunResult& r) const {
+IN_BOTH_FORMS void StagePlan::computeEveryStage(const Item& run, RunResult& r) const {
     const std::size_t moving = r.moving.size();
     const int n = run.count;
     const double* sk = sks_.data() + run.first;

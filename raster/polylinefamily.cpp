@@ -1,6 +1,7 @@
 #include "polylinefamily.h"
 
 #include "marks.h"
+#include "vectorstate.h"
 
 #include <algorithm>
 #include <array>
@@ -77,8 +78,7 @@ __attribute__((target("avx2"))) void columnsFourByFour(const ColumnRule& rule,
 void columnsOf(const ColumnRule& rule, std::span<const double> xs, const std::uint32_t* indices,
                int* columns) {
 #ifdef WIDE_COLUMNS
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) {
+    if (wideVectors()) {
         columnsFourByFour(rule, xs, indices, columns);
         return;
     }

@@ -8,4 +8,11 @@ namespace raster {
 // instruction; call this before such a loop, after any call into the toolkit.
 void clearWideVectorState();
 
+// Whether the loops that have a form for the wide (AVX2) vector units take it: where the machine
+// has them, unless the baseline form (what every x86-64 has) is forced. Both forms give the very
+// same results, which the tests show by running on each; forcing the baseline is how they reach
+// it on any machine.
+bool wideVectors();
+void forceBaselineVectors(bool force);
+
 } // namespace raster

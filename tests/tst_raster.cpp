@@ -8,6 +8,7 @@
 #include "reducedpolyline.h"
 #include "segmentclip.h"
 #include "strokerecord.h"
+#include "vectorstate.h"
 
 #include <QTest>
 
@@ -36,6 +37,7 @@ private slots:
     void polylineBetweenPaintedDots();
     void familyDrawnWholeOrAsChanges_data();
     void familyDrawnWholeOrAsChanges();
+    void columnsAlikeInBothVectorForms();
 };
 
 void TestRaster::scaleMapsCornersAndCentre_data() {
@@ -439,6 +441,42 @@ void TestRaster::familyDrawnWholeOrAsChanges() {
             QVERIFY2(surface->recordRedrawn() == surface->image(), which + ": the lines kept");
         QVERIFY2(samePoint(atHeights.penPosition(), whole.penPosition()), which);
         QVERIFY2(samePoint(changes.penPosition(), whole.penPosition()), which);
+    }
+}
+
+// The columns of a family's vertices, four at a time in the wide form and one by one in the
+// baseline, for xs on and off the image, at heights on and off it, and xs that are no number.
+void TestRaster::columnsAlikeInBothVectorForms() {
+    raster::forceBaselineVectors(false);
+    if (!raster::wideVectors())
+        QSKIP("This machine has no AVX2: the loops have one form here.");
+    struct BackToTheMachinesForm {
+        ~BackToTheMachinesForm() { raster::forceBaselineVectors(false); }
+    } back;
+    ImageSurface surface(QSize(90, 70), 2);
+    RandomFamily family(17, 203);
+    raster::PolylineFamily curves(surface, family.start(), qRgb(0, 0, 0), family.heights());
+    std::mt19937 random(5);
+    for (int round = 0; round < 200; ++round) {
+        family.moveSome();
+        const std::vector<double>& xs = family.xs();
+        std::vector<std::uint32_t> indices(xs.size());
+        for (std::uint32_t& index : indices)
+            index = std::uniform_int_distribution<std::uint32_t>(0, std::uint32_t(xs.size() - 1))(
+                random);
+        // Every length, so that the tail the wide form leaves to the baseline is every size.
+        const std::span<const double> some =
+            std::span(xs).first(std::size_t(round) % xs.size() + 1);
+        std::vector<int> wide(xs.size()), baseline(xs.size()), wideAt(xs.size()),
+            baselineAt(xs.size());
+        raster::forceBaselineVectors(false);
+        curves.columnsAtHeights(some, wide.data());
+        curves.columnsAtHeights(some, indices.data(), wideAt.data());
+        raster::forceBaselineVectors(true);
+        curves.columnsAtHeights(some, baseline.data());
+        curves.columnsAtHeights(some, indices.data(), baselineAt.data());
+        QCOMPARE(wide, baseline);
+        QCOMPARE(wideAt, baselineAt);
     }
 }
 

@@ -4,6 +4,7 @@
 // screen.
 
 #include "chartfixture.h"
+#include "vectorforms.h"
 
 #include "chartcolours.h"
 #include "chartinputs.h"
@@ -114,6 +115,7 @@ class TestRedrawPicture : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { takeVectorFormFromEnvironment(); }
     void samePixelsAsOneLinePerSegment_data();
     void samePixelsAsOneLinePerSegment();
     void keptLinesPaintTheImage_data();
