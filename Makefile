@@ -10,12 +10,11 @@
 #   make bench     the same set-up, then the redraw benchmark (not part of make test)
 # Debian packages are installed with apt, through sudo when not run as root.
 
-BUILD_DIR ?= build
-SANITIZE_DIR ?= build-asan
-TSAN_DIR ?= build-tsan
-# The tests of the chart's redraw, whose samples are computed side by side, run again under
-# ThreadSanitizer.
-TSAN_TESTS := tst_redrawpicture tst_chart
+# The three builds are the presets of CMakePresets.json (default, asan and tsan), which name their
+# folders and settings; these are the folders.
+BUILD_DIR := build
+SANITIZE_DIR := build-asan
+TSAN_DIR := build-tsan
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 FUZZ_LONG_SECONDS ?= 600
@@ -52,37 +51,35 @@ deps:
 	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
-# Both builds treat a compiler warning as an error, so that `make test` fails on one. Each is
-# configured on every call, which takes a moment, so that a build folder made before keeps these
-# settings too (and the fuzzing times given to make reach the sanitized build).
+# Every build treats a compiler warning as an error, so that `make test` fails on one. Each is
+# configured on every call, which takes a moment, so that a build folder made before keeps its
+# preset's settings too (and the fuzzing times given to make reach the sanitized build).
 build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
 
 run: build
 	$(BUILD_DIR)/app/quorvane
 
 sanitized: deps
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	    -DQUORVANE_WERROR=ON -DQUORVANE_SANITIZE=ON -DQUORVANE_FUZZ=ON \
+	cmake --preset asan \
 	    -DQUORVANE_FUZZ_SECONDS=$(FUZZ_SECONDS) -DQUORVANE_FUZZ_LONG_SECONDS=$(FUZZ_LONG_SECONDS)
-	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cmake --build --preset asan -j $(JOBS)
 
-# Only the redraw's tests, and what they link, are built under ThreadSanitizer.
+# The tests of the chart's redraw, whose samples are computed side by side, run again under
+# ThreadSanitizer: the tsan preset builds only them, and what they link, and runs only them.
 tsan: deps
-	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	    -DQUORVANE_WERROR=ON -DQUORVANE_TSAN=ON
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
-	ctest --test-dir $(TSAN_DIR) --output-on-failure --no-tests=error -j $(JOBS) \
-	    -R '^($(subst $() ,|,$(TSAN_TESTS)))$$'
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 test: build sanitized
-	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
-	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+	ctest --preset default -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 	$(MAKE) tsan
 
 fuzz: sanitized
-	cmake --build $(SANITIZE_DIR) --target fuzz
+	cmake --build --preset asan --target fuzz
 
 # The Debian package, quorvane_<version>_<arch>.deb, in the build folder.
 package: build

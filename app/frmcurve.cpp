@@ -148,7 +148,7 @@ void FRMCURVE::createControls() {
         // The bound the thumb would give, as its field would show it once the drag ends.
         slider->setDragTip([name = slider->accessibleName()](int position) {
             return QStringLiteral("%1 = %2").arg(
-                name, QString::fromStdString(*chart::singleText(position / 1000.0)));
+                name, QString::fromStdString(*numbers::singleText(position / 1000.0)));
         });
         form_.HScroll1[i] = slider;
     }

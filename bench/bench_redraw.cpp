@@ -58,7 +58,7 @@ void plainLines(benchmark::State& state, int N) {
     pen.setCosmetic(true);
     for (auto _ : state) {
         image.fill(Qt::white);
-        toolkit::clearWideVectorState(); // as fair to this loop as the redraw is to its own
+        raster::clearWideVectorState(); // as fair to this loop as the redraw is to its own
         QPainter painter(&image);
         painter.setPen(pen);
         for (int k = 1; k <= N; ++k) {
@@ -75,7 +75,7 @@ void plainLines(benchmark::State& state, int N) {
 }
 
 void klossOnly(benchmark::State& state, int N) {
-    toolkit::clearWideVectorState();
+    raster::clearWideVectorState();
     for (auto _ : state) {
         double sum = 0;
         for (int k = 1; k <= N; ++k) {

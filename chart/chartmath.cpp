@@ -10,7 +10,7 @@ namespace chart {
 int stageCount(double leadingN) {
     if (std::isnan(leadingN))
         return 0;
-    if (const std::optional<std::int16_t> n = wholeNumber(leadingN))
+    if (const std::optional<std::int16_t> n = numbers::wholeNumber(leadingN))
         return std::max<int>(*n, 0);
     return leadingN > 0 ? std::numeric_limits<std::int16_t>::max() : 0;
 }

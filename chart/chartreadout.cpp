@@ -63,10 +63,10 @@ void ChartReadout::showReadingAt(QPoint pointer) {
         hideReading();
         return;
     }
-    const toolkit::CanvasScale scale = canvas_.scale();
+    const raster::CanvasScale scale = canvas_.scale();
     // The plot units over the widget's own pixels, not the image's device pixels.
-    const toolkit::CanvasScale widgetScale{scale.scaleWidth, scale.scaleHeight, canvas_.width(),
-                                           canvas_.height()};
+    const raster::CanvasScale widgetScale{scale.scaleWidth, scale.scaleHeight, canvas_.width(),
+                                          canvas_.height()};
     const PointerReading reading = readPointer(*chart_, QPointF(pointer), widgetScale);
     tip_->setTipText(readoutText(reading));
     tip_->showAt(canvas_.mapToGlobal(pointer) + besidePointer);

@@ -5,11 +5,11 @@
 namespace chart {
 
 std::optional<double> strictNumberOf(const QLineEdit& field) {
-    return strictNumber(field.text().toStdString());
+    return numbers::strictNumber(field.text().toStdString());
 }
 
 double leadingNumberOf(const QLineEdit& field) {
-    return leadingNumber(field.text().toStdString());
+    return numbers::leadingNumber(field.text().toStdString());
 }
 
 void setFieldText(QLineEdit& field, const std::string& text) {

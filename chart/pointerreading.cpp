@@ -34,7 +34,7 @@ struct Nearest {
 // `first` − 1 to sample `last`, the samples exactly as the redraw hands them to the canvas.
 class StageSearch {
 public:
-    StageSearch(const StageFamily& stages, QPointF pointer, const toolkit::CanvasScale& scale)
+    StageSearch(const StageFamily& stages, QPointF pointer, const raster::CanvasScale& scale)
         : stages_(stages)
         , pointer_(pointer)
         , xFactor_(scale.xFactor())
@@ -107,7 +107,7 @@ double slipAt(QPointF plot) {
 } // namespace
 
 PointerReading readPointer(const DrawnChart& chart, QPointF pointer,
-                           const toolkit::CanvasScale& scale) {
+                           const raster::CanvasScale& scale) {
     PointerReading reading{scale.toUser(pointer), std::nullopt};
     if (!chart.stages)
         return reading;
@@ -144,7 +144,7 @@ QString readoutText(const PointerReading& reading) {
         const double s = slipAt(stage->point);
         return QStringLiteral("第 %1 级  sk = %2  T = %3  s = %4  %5")
             .arg(stage->k)
-            .arg(QString::fromStdString(doubleText(stage->sk).value_or("")))
+            .arg(QString::fromStdString(numbers::doubleText(stage->sk).value_or("")))
             .arg(fixed3(torqueAt(stage->point)), fixed3(s),
                  s <= stage->sk ? QStringLiteral("稳定段") : QStringLiteral("不稳定段"));
     }

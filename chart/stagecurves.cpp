@@ -37,21 +37,25 @@
 // The runs are independent, so they are computed side by side on the machine's cores and handed
 // to the pen in the order of the stages, which the pen's skipping of lines depends on.
 
-// The loops over the samples use the wide (AVX2) vector units where the machine has them. Not
-// FMA: a multiply and add fused would round differently from the samples drawn the plain way.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+// The loops over the samples use the wide (AVX2) vector units where raster::wideVectors() says
+// so: a run is computed by one of two copies of the same code, one compiled for those units, the
+// functions it calls inlined into both. Not FMA: a multiply and add fused would round differently
+// from the samples drawn the plain way.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define WIDE_FORM __attribute__((target("avx2")))
 #else
-#define WIDE_VECTORS
+#define WIDE_FORM
 #endif
+#define IN_BOTH_FORMS [[gnu::always_inline]] inline
 
 namespace chart {
 
 namespace {
 
-using toolkit::forEachMarked;
-using toolkit::markRoom;
-using toolkit::PolylineFamily;
+using numbers::singlePrecision;
+using raster::forEachMarked;
+using raster::markRoom;
+using raster::PolylineFamily;
 using Change = PolylineFamily::Change;
 
 // Long enough that most columns hold through a run when stages nearly coincide, short enough that
@@ -220,6 +224,9 @@ public:
     void computeRun(const Item& run, RunResult& r) const;
 
 private:
+    void computeRunBody(const Item& run, RunResult& r) const;
+    WIDE_FORM void computeRunWide(const Item& run, RunResult& r) const { computeRunBody(run, r); }
+    void computeRunBaseline(const Item& run, RunResult& r) const { computeRunBody(run, r); }
     double sampleX(int j, double sk) const {
         return singlePrecision(plotX(klossTorque(lambda_, slips_[j], sk)));
     }
@@ -249,7 +256,7 @@ bool monotone(const double* sk, int count) {
     return (rising || falling) && std::signbit(sk[0]) == std::signbit(sk[count - 1]);
 }
 
-WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
+IN_BOTH_FORMS void StagePlan::settle(const Item& run, RunResult& r) const {
     const int n = run.count;
     const double* sk = sks_.data() + run.first;
     const double skFirst = sk[0];
@@ -328,8 +335,15 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
     r.movingInside.resize(moving);
 }
 
-WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
-    toolkit::clearWideVectorState();
+void StagePlan::computeRun(const Item& run, RunResult& r) const {
+    if (raster::wideVectors())
+        computeRunWide(run, r);
+    else
+        computeRunBaseline(run, r);
+}
+
+IN_BOTH_FORMS void StagePlan::computeRunBody(const Item& run, RunResult& r) const {
+    raster::clearWideVectorState();
     const int n = run.count;
     const double* sk = sks_.data() + run.first;
     const int later = run.stages - 1;
@@ -380,7 +394,7 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
     handOnTransitions(run, r);
 }
 
-WIDE_VECTORS void StagePlan::locateChanges(const Item& run, RunResult& r) const {
+IN_BOTH_FORMS void StagePlan::locateChanges(const Item& run, RunResult& r) const {
     const double* sk = sks_.data() + run.first;
     const int later = run.stages - 1;
     const PeakSlips peakSlips(sk[0], sk[later]);
@@ -396,7 +410,7 @@ WIDE_VECTORS void StagePlan::locateChanges(const Item& run, RunResult& r) const 
     if (count == 0)
         return;
     g.resize(count);
-    toolkit::clearWideVectorState();
+    raster::clearWideVectorState();
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint32_t j = r.moving[g.place[k]];
         g.sample[k] = j;
@@ -469,7 +483,7 @@ WIDE_VECTORS void StagePlan::locateChanges(const Item& run, RunResult& r) const 
     }
 }
 
-WIDE_VECTORS void StagePlan::computeEveryStage(const Item& run, RunResult& r) const {
+IN_BOTH_FORMS void StagePlan::computeEveryStage(const Item& run, RunResult& r) const {
     const std::size_t moving = r.moving.size();
     const int n = run.count;
     const double* sk = sks_.data() + run.first;
@@ -486,7 +500,7 @@ WIDE_VECTORS void StagePlan::computeEveryStage(const Item& run, RunResult& r) co
         r.everyStageEnds.assign(std::size_t(later), 0);
         return;
     }
-    toolkit::clearWideVectorState();
+    raster::clearWideVectorState();
     // Gathered, so that the loops over them are vector code.
     r.everyStageSamples.resize(count);
     r.movingSlips.resize(count);
@@ -680,7 +694,7 @@ private:
 } // namespace
 
 void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool onlyLinear) {
-    toolkit::clearWideVectorState();
+    raster::clearWideVectorState();
     // Every stage is sampled at the same slips, so its samples lie at the same heights.
     std::array<double, samplesPerStage> slips;
     std::array<double, samplesPerStage> heights;
@@ -689,7 +703,7 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
         heights[j - 1] = singlePrecision(plotY(slips[j - 1]));
     }
     const QPointF synchronousPoint = plotPoint(100, 100);
-    toolkit::PolylineFamily curves(canvas, synchronousPoint, colour::black, heights);
+    raster::PolylineFamily curves(canvas, synchronousPoint, colour::black, heights);
 
     // What each stage is: its critical slip, its samples and whether it stays within the pixel
     // column of T = 0; worked out side by side for many stages, since each needs a power.

@@ -14,7 +14,7 @@ constexpr const char* header = "级 k\t临界转差率 sk\t转子电阻 R/r₂�
 void appendCell(std::string& line, std::optional<double> value) {
     line += '\t';
     if (value)
-        if (const std::optional<std::string> text = doubleText(*value))
+        if (const std::optional<std::string> text = numbers::doubleText(*value))
             line += *text;
 }
 

@@ -9,7 +9,7 @@
 #include <limits>
 #include <system_error>
 
-namespace chart {
+namespace numbers {
 
 namespace {
 
@@ -192,4 +192,4 @@ std::optional<std::string> singleText(double value) {
     return shortestText(static_cast<float>(value), 7);
 }
 
-} // namespace chart
+} // namespace numbers

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace chart {
+namespace numbers {
 
 // The whole text, blanks around it allowed, as a decimal number: optional sign, digits with an
 // optional ".", optional exponent. Anything else, a value beyond double range among it ("1e999"),
@@ -48,4 +48,4 @@ inline double singlePrecision(double value) {
     return static_cast<float>(inRange);
 }
 
-} // namespace chart
+} // namespace numbers

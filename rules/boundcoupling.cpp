@@ -34,7 +34,7 @@ std::optional<int> positionFor(std::optional<double> bound) {
         return std::nullopt;
     // Held within the slider's range before rounding, so that no bound can overflow the
     // whole-number rounding. A bound below 0.0005 would round to 0: it goes to the slider's 1.
-    return *chart::wholeNumber(std::clamp(*bound * 1000, 1.0, 3000.0));
+    return *numbers::wholeNumber(std::clamp(*bound * 1000, 1.0, 3000.0));
 }
 
 // The other bound is put on its slider at 3000 when it lies above 3, else at its own position.
@@ -55,7 +55,7 @@ void writeOtherBound(toolkit::TextField& otherField, std::optional<double> lambd
                      std::optional<double> bound) {
     if (!lambdaAv || !bound || *bound == 0)
         return;
-    if (const std::optional<std::string> text = chart::doubleText(*lambdaAv * *lambdaAv / *bound))
+    if (const std::optional<std::string> text = numbers::doubleText(*lambdaAv * *lambdaAv / *bound))
         chart::setFieldText(otherField, *text);
 }
 

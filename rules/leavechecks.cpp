@@ -54,7 +54,7 @@ std::function<QString()> fixed(const char* text) {
 // N's text in its shortest form: "6.0" becomes "6".
 void normaliseStageCount(const FormControls& form) {
     toolkit::TextField& field = *form.PARA1[param::stages];
-    if (const auto text = chart::doubleText(chart::leadingNumberOf(field)))
+    if (const auto text = numbers::doubleText(chart::leadingNumberOf(field)))
         chart::setFieldText(field, *text);
 }
 

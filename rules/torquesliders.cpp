@@ -33,7 +33,7 @@ struct Nesting {
 std::optional<float> singleOf(std::optional<double> value) {
     if (!value)
         return std::nullopt;
-    return static_cast<float>(chart::singlePrecision(*value));
+    return static_cast<float>(numbers::singlePrecision(*value));
 }
 
 float sliderValue(const toolkit::Slider& slider) {
@@ -41,7 +41,7 @@ float sliderValue(const toolkit::Slider& slider) {
 }
 
 void writeSliderValue(toolkit::TextField& field, const toolkit::Slider& slider) {
-    chart::setFieldText(field, *chart::singleText(slider.value() / 1000.0));
+    chart::setFieldText(field, *numbers::singleText(slider.value() / 1000.0));
 }
 
 } // namespace

@@ -1,25 +1,19 @@
 // The canvas: its user scale, its pen, and the persistent image everything is drawn into.
 
 #include "canvas.h"
-#include "devicedrawing.h"
-#include "pixelpen.h"
-#include "reducedpolyline.h"
-#include "segmentclip.h"
 
 #include <QTest>
 
+#include <array>
 #include <limits>
-#include <random>
+#include <memory>
 
 using toolkit::Canvas;
-using toolkit::CanvasScale;
 
 class TestCanvas : public QObject {
     Q_OBJECT
 
 private slots:
-    void scaleMapsCornersAndCentre_data();
-    void scaleMapsCornersAndCentre();
     void linesLandWhereTheScaleSays();
     void penFollowsEveryLine();
     void clearFillsAndResetsPen();
@@ -27,41 +21,7 @@ private slots:
     void denseScreenDoublesTheImage();
     void farAwayAndInvalidCoordinates();
     void keepsTheLinesThatChangedItsImage();
-    void clipSegment_data();
-    void clipSegment();
-    void penPaintsCentresWithinHalfItsWidth_data();
-    void penPaintsCentresWithinHalfItsWidth();
-    void linePiecesPaintTheWholeLine();
-    void reducedPolyline_data();
-    void reducedPolyline();
-    void polylineBetweenPaintedDots_data();
-    void polylineBetweenPaintedDots();
 };
-
-void TestCanvas::scaleMapsCornersAndCentre_data() {
-    QTest::addColumn<int>("deviceWidth");
-    QTest::addColumn<int>("deviceHeight");
-    QTest::addColumn<QPointF>("user");
-    QTest::addColumn<QPointF>("device");
-    // The chart's canvas: 849 x 537 widget pixels under a 1200 x 1200 scale.
-    QTest::newRow("origin") << 849 << 537 << QPointF(0, 0) << QPointF(0, 0);
-    QTest::newRow("far corner") << 849 << 537 << QPointF(1200, 1200) << QPointF(849, 537);
-    QTest::newRow("centre") << 849 << 537 << QPointF(600, 600) << QPointF(424.5, 268.5);
-    QTest::newRow("far corner at ratio 2")
-        << 1698 << 1074 << QPointF(1200, 1200) << QPointF(1698, 1074);
-    QTest::newRow("T = 1 line at ratio 2")
-        << 1698 << 1074 << QPointF(400, 1100) << QPointF(566, 984.5);
-}
-
-void TestCanvas::scaleMapsCornersAndCentre() {
-    QFETCH(int, deviceWidth);
-    QFETCH(int, deviceHeight);
-    QFETCH(QPointF, user);
-    QFETCH(QPointF, device);
-    const CanvasScale scale{1200, 1200, deviceWidth, deviceHeight};
-    QCOMPARE(scale.toDevice(user), device);
-    QCOMPARE(scale.toUser(device), user);
-}
 
 static Canvas* chartCanvas(qreal ratio = 1) {
     auto* canvas = new Canvas;
@@ -173,215 +133,6 @@ void TestCanvas::keepsTheLinesThatChangedItsImage() {
     canvas->line({100, 600}, {1100, 600}, Qt::black);
     canvas->setDevicePixelRatio(2); // a new, blank image
     QVERIFY(canvas->strokes().empty());
-}
-
-void TestCanvas::clipSegment_data() {
-    QTest::addColumn<QLineF>("segment");
-    QTest::addColumn<bool>("visible");
-    QTest::addColumn<QLineF>("clipped");
-    const QLineF none;
-    QTest::newRow("inside") << QLineF(1, 1, 9, 9) << true << QLineF(1, 1, 9, 9);
-    QTest::newRow("crossing") << QLineF(-10, 5, 20, 5) << true << QLineF(0, 5, 10, 5);
-    QTest::newRow("leaving") << QLineF(5, 5, 5, 1e30) << true << QLineF(5, 5, 5, 10);
-    QTest::newRow("diagonal through") << QLineF(-5, -5, 15, 15) << true << QLineF(0, 0, 10, 10);
-    QTest::newRow("outside") << QLineF(20, 20, 30, 30) << false << none;
-    QTest::newRow("missing the corner") << QLineF(-5, 4, 4, -5) << false << none;
-    QTest::newRow("infinite end") << QLineF(5, 5, qInf(), 5) << false << none;
-    QTest::newRow("nan end") << QLineF(5, 5, 5, qQNaN()) << false << none;
-    QTest::newRow("span beyond double") << QLineF(-1.7e308, 5, 1.7e308, 5) << false << none;
-}
-
-void TestCanvas::clipSegment() {
-    QFETCH(QLineF, segment);
-    QFETCH(bool, visible);
-    QFETCH(QLineF, clipped);
-    const std::optional<QLineF> result = toolkit::clipSegment(segment, QRectF(0, 0, 10, 10));
-    QCOMPARE(result.has_value(), visible);
-    if (visible)
-        QCOMPARE(*result, clipped);
-}
-
-namespace {
-
-// The pen's rule worked out exactly, in half units where every pixel centre and grid point has
-// whole coordinates: is pixel (i, j) within half the width of the line between grid points a and b?
-bool withinHalfWidth(int width, QPoint a, QPoint b, int i, int j) {
-    const long long shift = width % 2 == 0 ? 1 : 0; // pixel centres sit half a unit off the grid
-    const long long px = 2 * i + shift, py = 2 * j + shift;
-    const long long ax = 2 * a.x(), ay = 2 * a.y(), dx = 2 * (b.x() - a.x()),
-                    dy = 2 * (b.y() - a.y());
-    const long long r2 = static_cast<long long>(width) * width; // (width / 2)^2 in half units
-    const long long along = (px - ax) * dx + (py - ay) * dy;
-    const long long length2 = dx * dx + dy * dy;
-    if (length2 == 0 || along <= 0)
-        return (px - ax) * (px - ax) + (py - ay) * (py - ay) <= r2;
-    if (along >= length2)
-        return (px - ax - dx) * (px - ax - dx) + (py - ay - dy) * (py - ay - dy) <= r2;
-    const long long across = (px - ax) * dy - (py - ay) * dx;
-    return across * across <= r2 * length2;
-}
-
-QImage strokeImage(int width, const std::vector<std::pair<QPoint, QPoint>>& lines) {
-    QImage image(48, 40, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    const toolkit::PixelPen pen(width);
-    const toolkit::PixelTarget target(image);
-    for (const auto& [a, b] : lines)
-        pen.stroke(target, a, b, qRgb(0, 0, 0));
-    return image;
-}
-
-} // namespace
-
-void TestCanvas::penPaintsCentresWithinHalfItsWidth_data() {
-    QTest::addColumn<int>("width");
-    for (int width : {1, 2, 3, 4, 5})
-        QTest::addRow("width %d", width) << width;
-}
-
-// Random lines of every kind, some running off the image, against the rule worked out exactly.
-void TestCanvas::penPaintsCentresWithinHalfItsWidth() {
-    QFETCH(int, width);
-    std::mt19937 random(width);
-    std::uniform_int_distribution<int> coordinate(-6, 52);
-    std::uniform_int_distribution<int> step(-3, 3);
-    for (int n = 0; n < 300; ++n) {
-        const QPoint a(coordinate(random), coordinate(random));
-        const QPoint b = n % 2 == 0 ? QPoint(coordinate(random), coordinate(random))
-                                    : a + QPoint(step(random), step(random));
-        const QImage image = strokeImage(width, {{a, b}});
-        for (int j = 0; j < image.height(); ++j)
-            for (int i = 0; i < image.width(); ++i)
-                if ((image.pixel(i, j) == qRgb(0, 0, 0)) != withinHalfWidth(width, a, b, i, j))
-                    QFAIL(qPrintable(QStringLiteral("(%1, %2) to (%3, %4), pixel (%5, %6)")
-                                         .arg(a.x())
-                                         .arg(a.y())
-                                         .arg(b.x())
-                                         .arg(b.y())
-                                         .arg(i)
-                                         .arg(j)));
-    }
-    // A dot of an even width is the square of pixels around its corner.
-    const QImage dot = strokeImage(2, {{QPoint(10, 10), QPoint(10, 10)}});
-    int painted = 0;
-    for (int j = 0; j < dot.height(); ++j)
-        for (int i = 0; i < dot.width(); ++i)
-            painted += dot.pixel(i, j) == qRgb(0, 0, 0);
-    QCOMPARE(painted, 4);
-    QCOMPARE(dot.pixel(9, 9), qRgb(0, 0, 0));
-    QCOMPARE(dot.pixel(10, 10), qRgb(0, 0, 0));
-}
-
-// What lets a polyline be drawn from fewer points: a straight line cut anywhere at grid points,
-// and its pieces drawn one by one, paints the pixels of the whole line.
-void TestCanvas::linePiecesPaintTheWholeLine() {
-    const QPoint a(3, 5);
-    for (const QPoint direction : {QPoint(1, 0), QPoint(0, 1), QPoint(1, 1), QPoint(2, 1),
-                                   QPoint(1, -3), QPoint(5, 2), QPoint(-4, 7)})
-        for (int width : {1, 2, 3, 4}) {
-            const QPoint b = a + 5 * direction;
-            std::vector<std::pair<QPoint, QPoint>> pieces;
-            for (int k = 0; k < 5; ++k)
-                pieces.push_back({a + k * direction, a + (k + 1) * direction});
-            QCOMPARE(strokeImage(width, pieces), strokeImage(width, {{a, b}}));
-        }
-}
-
-void TestCanvas::reducedPolyline_data() {
-    QTest::addColumn<QList<QPoint>>("points");
-    QTest::addColumn<QList<QPoint>>("reduced");
-    QTest::newRow("repeated points")
-        << QList<QPoint>{{0, 0}, {0, 0}, {1, 1}, {1, 1}, {1, 1}, {2, 3}}
-        << QList<QPoint>{{0, 0}, {1, 1}, {2, 3}};
-    QTest::newRow("straight on") << QList<QPoint>{{0, 0}, {1, 2}, {2, 4}, {3, 6}, {3, 7}}
-                                 << QList<QPoint>{{0, 0}, {3, 6}, {3, 7}};
-    QTest::newRow("straight down in steps")
-        << QList<QPoint>{{5, 0}, {5, 1}, {5, 1}, {5, 2}, {5, 3}} << QList<QPoint>{{5, 0}, {5, 3}};
-    QTest::newRow("turning back is kept")
-        << QList<QPoint>{{0, 0}, {4, 0}, {2, 0}} << QList<QPoint>{{0, 0}, {4, 0}, {2, 0}};
-    QTest::newRow("a bend is kept")
-        << QList<QPoint>{{0, 0}, {1, 0}, {2, 1}} << QList<QPoint>{{0, 0}, {1, 0}, {2, 1}};
-    QTest::newRow("one point") << QList<QPoint>{{7, 7}, {7, 7}} << QList<QPoint>{{7, 7}};
-    QTest::newRow("a corner straight on")
-        << QList<QPoint>{{3, 3}, {4, 4}, {6, 6}} << QList<QPoint>{{3, 3}, {6, 6}};
-    QTest::newRow("a corner back where it began")
-        << QList<QPoint>{{3, 3}, {4, 3}, {3, 3}} << QList<QPoint>{{3, 3}, {4, 3}, {3, 3}};
-}
-
-void TestCanvas::reducedPolyline() {
-    QFETCH(QList<QPoint>, points);
-    QFETCH(QList<QPoint>, reduced);
-    toolkit::ReducedPolyline polyline;
-    for (const QPoint p : points)
-        polyline.add(p);
-    const std::span<const QPoint> kept = polyline.points();
-    QCOMPARE(QList<QPoint>(kept.begin(), kept.end()), reduced);
-    // The lines at one vertex are reduced in place by the same rule.
-    if (points.size() <= 3) {
-        toolkit::ReducedCorner corner;
-        for (const QPoint p : points)
-            corner.add(p);
-        const std::span<const QPoint> cornerKept = corner.points();
-        QCOMPARE(QList<QPoint>(cornerKept.begin(), cornerKept.end()), reduced);
-    }
-}
-
-void TestCanvas::polylineBetweenPaintedDots_data() {
-    QTest::addColumn<QList<QPoint>>("points");
-    // A polyline painted before, besides the dots at the ends.
-    QTest::addColumn<QList<QPoint>>("alsoPainted");
-    QTest::newRow("a bend of two steps")
-        << QList<QPoint>{{10, 10}, {11, 11}, {11, 12}} << QList<QPoint>{};
-    QTest::newRow("a bend of two long lines")
-        << QList<QPoint>{{5, 5}, {20, 9}, {8, 30}} << QList<QPoint>{};
-    QTest::newRow("the middle painted already, the lines not")
-        << QList<QPoint>{{5, 5}, {20, 9}, {8, 30}} << QList<QPoint>{{20, 9}};
-    QTest::newRow("the first line painted already")
-        << QList<QPoint>{{5, 5}, {20, 9}, {8, 30}} << QList<QPoint>{{5, 5}, {20, 9}};
-    QTest::newRow("the second line painted already")
-        << QList<QPoint>{{5, 5}, {20, 9}, {8, 30}} << QList<QPoint>{{20, 9}, {8, 30}};
-    QTest::newRow("back where it began")
-        << QList<QPoint>{{10, 10}, {14, 10}, {10, 10}} << QList<QPoint>{};
-    QTest::newRow("two points") << QList<QPoint>{{3, 30}, {3, 20}} << QList<QPoint>{};
-    QTest::newRow("two points a step apart") << QList<QPoint>{{3, 30}, {4, 31}} << QList<QPoint>{};
-    QTest::newRow("one point") << QList<QPoint>{{7, 7}} << QList<QPoint>{};
-}
-
-// The lines at a vertex a family of curves moves are drawn at once when the dots at both ends
-// are painted: the same pixels, and the same lines kept for a printer, as the general polyline.
-void TestCanvas::polylineBetweenPaintedDots() {
-    QFETCH(QList<QPoint>, points);
-    QFETCH(QList<QPoint>, alsoPainted);
-    const std::span<const QPoint> grid(points.data(), std::size_t(points.size()));
-    for (const int width : {1, 2, 3}) {
-        const toolkit::PixelPen pen(width);
-        const CanvasScale scale{40, 40, 40, 40};
-        const QRectF bounds(0, 0, 40, 40);
-        const auto drawn = [&](bool atOnce) {
-            QImage image(40, 40, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            const toolkit::PixelTarget target(image);
-            pen.strokePolyline(target, {alsoPainted.data(), std::size_t(alsoPainted.size())},
-                               qRgb(0, 0, 0));
-            for (const QPoint end : {points.front(), points.back()})
-                pen.stroke(target, end, end, qRgb(0, 0, 0));
-            toolkit::StrokeRecord record;
-            const toolkit::DeviceDrawing drawing(image, pen, scale, bounds, record);
-            if (atOnce)
-                drawing.polylineBetweenPainted(grid, qRgb(0, 0, 0));
-            else
-                drawing.polyline(grid, qRgb(0, 0, 0), true, true);
-            QList<QList<QPoint>> kept;
-            record.visit([&](std::span<const QPoint> line, int, QRgb) {
-                kept.append(QList<QPoint>(line.begin(), line.end()));
-            });
-            return std::pair(image, kept);
-        };
-        const auto [generalImage, generalLines] = drawn(false);
-        const auto [atOnceImage, atOnceLines] = drawn(true);
-        QCOMPARE(atOnceImage, generalImage);
-        QCOMPARE(atOnceLines, generalLines);
-    }
 }
 
 QTEST_MAIN(TestCanvas)

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace chart;
+using namespace numbers;
 
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<std::int16_t>)
@@ -181,18 +181,18 @@ void TestNumbers::doubleAndSingleText() {
     QFETCH(double, value);
     QFETCH(QString, doubleText);
     QFETCH(QString, singleText);
-    QCOMPARE(QString::fromStdString(chart::doubleText(value).value()), doubleText);
-    QCOMPARE(QString::fromStdString(chart::singleText(value).value()), singleText);
+    QCOMPARE(QString::fromStdString(numbers::doubleText(value).value()), doubleText);
+    QCOMPARE(QString::fromStdString(numbers::singleText(value).value()), singleText);
 }
 
 void TestNumbers::textsOfValuesWithoutOne() {
     const double inf = std::numeric_limits<double>::infinity();
-    QVERIFY(!chart::doubleText(inf));
-    QVERIFY(!chart::doubleText(-inf));
-    QVERIFY(!chart::doubleText(std::numeric_limits<double>::quiet_NaN()));
-    QVERIFY(!chart::singleText(std::numeric_limits<double>::quiet_NaN()));
-    QVERIFY(!chart::singleText(1e39)); // beyond single range
-    QCOMPARE(QString::fromStdString(chart::doubleText(1e39).value()), QStringLiteral("1e+39"));
+    QVERIFY(!numbers::doubleText(inf));
+    QVERIFY(!numbers::doubleText(-inf));
+    QVERIFY(!numbers::doubleText(std::numeric_limits<double>::quiet_NaN()));
+    QVERIFY(!numbers::singleText(std::numeric_limits<double>::quiet_NaN()));
+    QVERIFY(!numbers::singleText(1e39)); // beyond single range
+    QCOMPARE(QString::fromStdString(numbers::doubleText(1e39).value()), QStringLiteral("1e+39"));
 }
 
 // Fifteen digits of the largest doubles round up past the largest double; such a text would not
@@ -214,9 +214,9 @@ void TestNumbers::textsAtTheEndsOfTheRangeReadBack_data() {
 void TestNumbers::textsAtTheEndsOfTheRangeReadBack() {
     QFETCH(double, value);
     QFETCH(QByteArray, text);
-    const std::optional<std::string> written = chart::doubleText(value);
+    const std::optional<std::string> written = numbers::doubleText(value);
     QCOMPARE(QByteArray::fromStdString(written.value()), text);
-    const std::optional<double> back = chart::strictNumber(*written);
+    const std::optional<double> back = numbers::strictNumber(*written);
     QVERIFY(back);
     QVERIFY(std::abs(*back - value) <= 5e-15 * std::abs(value));
 }

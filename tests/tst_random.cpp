@@ -82,7 +82,7 @@ private:
 };
 
 std::optional<double> valueOf(const QString& text) {
-    return chart::strictNumber(text.toStdString());
+    return numbers::strictNumber(text.toStdString());
 }
 
 QString decimal(double value) {
@@ -94,7 +94,7 @@ QString decimal(double value) {
 int mirroredPosition(double bound) {
     if (bound > 3)
         return 3000;
-    return *chart::wholeNumber(std::clamp(bound * 1000, 1.0, 3000.0));
+    return *numbers::wholeNumber(std::clamp(bound * 1000, 1.0, 3000.0));
 }
 
 // Texts a user might type: plain numbers, the values at the rules' edges, exponents at the ends of

@@ -66,7 +66,7 @@ struct ReadoutWindow : WindowFixture {
 };
 
 QString doubleText(double value) {
-    return QString::fromStdString(*chart::doubleText(value));
+    return QString::fromStdString(*numbers::doubleText(value));
 }
 
 } // namespace
@@ -251,7 +251,7 @@ void TestReadout::sliderDragShowsTheBound() {
     const int position = slider->sliderPosition();
     QVERIFY(position < 2000);
     QCOMPARE(slider->dragTip()->text(), QStringLiteral("λ1 = %1").arg(QString::fromStdString(
-                                            *chart::singleText(position / 1000.0))));
+                                            *numbers::singleText(position / 1000.0))));
     // Nothing raised while dragging.
     QCOMPARE(changes.count(), 0);
     QCOMPARE(w.texts(), textsBefore);

@@ -4,6 +4,7 @@
 // screen.
 
 #include "chartfixture.h"
+#include "vectorforms.h"
 
 #include "chartcolours.h"
 #include "chartinputs.h"
@@ -114,6 +115,7 @@ class TestRedrawPicture : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { takeVectorFormFromEnvironment(); }
     void samePixelsAsOneLinePerSegment_data();
     void samePixelsAsOneLinePerSegment();
     void keptLinesPaintTheImage_data();
@@ -203,10 +205,10 @@ void TestRedrawPicture::keptLinesPaintTheImage() {
     const QImage& drawn = chart.image();
     QImage again(drawn.size(), drawn.format());
     again.fill(chart.form.CURVE->palette().color(QPalette::Base));
-    const toolkit::PixelTarget target(again);
-    const toolkit::StrokeRecord& kept = chart.form.CURVE->strokes();
+    const raster::PixelTarget target(again);
+    const raster::StrokeRecord& kept = chart.form.CURVE->strokes();
     kept.visit([&](std::span<const QPoint> grid, int width, QRgb colour) {
-        toolkit::PixelPen(width).strokePolyline(target, grid, colour);
+        raster::PixelPen(width).strokePolyline(target, grid, colour);
     });
 
     qInfo("%zu points kept", kept.pointCount());

@@ -31,10 +31,28 @@ QStringList withTexts(std::initializer_list<std::pair<int, QString>> changes) {
     return texts;
 }
 
+// One action of the user's, after some fields' texts were set without leaving them, and what the
+// window then shows: the texts, the slider positions, the messages in the order shown, the control
+// that has the focus and how many times the chart was drawn.
+struct UserAction {
+    const char* name;
+    QList<Preset> presets = {};
+    Action action;
+    int target;    // field typed into, or slider moved
+    QString input; // text typed, or position written
+    QStringList texts = initialTexts;
+    int upperPosition = 2000;
+    int lowerPosition = 500;
+    QStringList messages = {};
+    QString focus;
+    int redraws;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(QList<Preset>)
+Q_DECLARE_METATYPE(UserAction)
 
 class TestRules : public QObject {
     Q_OBJECT
@@ -57,166 +75,320 @@ private slots:
 };
 
 void TestRules::userActions_data() {
-    QTest::addColumn<QList<Preset>>("presets");
-    QTest::addColumn<Action>("action");
-    QTest::addColumn<int>("target");    // field typed into, or slider moved
-    QTest::addColumn<QString>("input"); // text typed, or position written
-    QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<int>("upperPosition");
-    QTest::addColumn<int>("lowerPosition");
-    QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QString>("focus");
-    QTest::addColumn<int>("redraws");
+    QTest::addColumn<UserAction>("userAction");
 
     using namespace chart::param;
-    const QList<Preset> none;
-    const QString& A = message::notPositive;
-    const QString& B = message::negative;
-    const QString& C = message::notWithinOverload;
-    const QString& D = message::notWithinUpperBound;
-    const QString& E = message::notWithinLowerBound;
+    const UserAction userActions[] = {
+        // Slider moves.
+        {.name = "λ1 slider to 1700 settles a thousandth away",
+         .action = Action::MoveSlider,
+         .target = 0,
+         .input = "1700",
+         .texts = withTexts({{lambda1, "1.701"}, {lambda2, "0.587889476778366"}}),
+         .upperPosition = 1701,
+         .lowerPosition = 588,
+         .focus = "PARA1_0",
+         .redraws = 3},
+        {.name = "λ2 slider to 1200, above λav",
+         .action = Action::MoveSlider,
+         .target = 1,
+         .input = "1200",
+         .texts = withTexts({{lambda1, "1"}, {lambda2, "1"}}),
+         .upperPosition = 1000,
+         .lowerPosition = 1000,
+         .focus = "PARA1_0",
+         .redraws = 3},
+        {.name = "λ1 slider to 800 is lifted to λav",
+         .action = Action::MoveSlider,
+         .target = 0,
+         .input = "800",
+         .texts = withTexts({{lambda1, "1"}, {lambda2, "1"}}),
+         .upperPosition = 1000,
+         .lowerPosition = 1000,
+         .focus = "PARA1_0",
+         .redraws = 3},
+        {.name = "λ1 slider to 3000, λ1 recomputed above 3",
+         .action = Action::MoveSlider,
+         .target = 0,
+         .input = "3000",
+         .texts = withTexts({{lambda1, "3.003003003003"}, {lambda2, "0.333"}}),
+         .upperPosition = 3000,
+         .lowerPosition = 333,
+         .focus = "PARA1_0",
+         .redraws = 2},
+        {.name = "λav 1.2, λ1 slider to 2500",
+         .presets = {{lambdaAv, "1.2"}},
+         .action = Action::MoveSlider,
+         .target = 0,
+         .input = "2500",
+         .texts = withTexts({{lambdaAv, "1.2"}, {lambda1, "2.5"}, {lambda2, "0.576"}}),
+         .upperPosition = 2500,
+         .lowerPosition = 576,
+         .focus = "PARA1_0",
+         .redraws = 2},
 
-    // Slider moves.
-    QTest::newRow("λ1 slider to 1700 settles a thousandth away")
-        << none << Action::MoveSlider << 0 << "1700"
-        << withTexts({{lambda1, "1.701"}, {lambda2, "0.587889476778366"}}) << 1701 << 588
-        << QStringList() << "PARA1_0" << 3;
-    QTest::newRow("λ2 slider to 1200, above λav")
-        << none << Action::MoveSlider << 1 << "1200" << withTexts({{lambda1, "1"}, {lambda2, "1"}})
-        << 1000 << 1000 << QStringList() << "PARA1_0" << 3;
-    QTest::newRow("λ1 slider to 800 is lifted to λav")
-        << none << Action::MoveSlider << 0 << "800" << withTexts({{lambda1, "1"}, {lambda2, "1"}})
-        << 1000 << 1000 << QStringList() << "PARA1_0" << 3;
-    QTest::newRow("λ1 slider to 3000, λ1 recomputed above 3")
-        << none << Action::MoveSlider << 0 << "3000"
-        << withTexts({{lambda1, "3.003003003003"}, {lambda2, "0.333"}}) << 3000 << 333
-        << QStringList() << "PARA1_0" << 2;
-    QTest::newRow("λav 1.2, λ1 slider to 2500")
-        << QList<Preset>{{lambdaAv, "1.2"}} << Action::MoveSlider << 0 << "2500"
-        << withTexts({{lambdaAv, "1.2"}, {lambda1, "2.5"}, {lambda2, "0.576"}}) << 2500 << 576
-        << QStringList() << "PARA1_0" << 2;
+        // Fields left with every rule kept.
+        {.name = "λ2 0.4, Tab",
+         .action = Action::Tab,
+         .target = lambda2,
+         .input = "0.4",
+         .texts = withTexts({{lambda1, "2.5"}, {lambda2, "0.4"}}),
+         .upperPosition = 2500,
+         .lowerPosition = 400,
+         .focus = "HScroll1_1",
+         .redraws = 3},
+        {.name = "λ2 0.4, redraw button clicked",
+         .action = Action::ClickRedraw,
+         .target = lambda2,
+         .input = "0.4",
+         .texts = withTexts({{lambda1, "2.5"}, {lambda2, "0.4"}}),
+         .upperPosition = 2500,
+         .lowerPosition = 400,
+         .focus = "BTN_REDRAW",
+         .redraws = 4},
+        {.name = "λ1 1.2345, Tab",
+         .action = Action::Tab,
+         .target = lambda1,
+         .input = "1.2345",
+         .texts = withTexts({{lambda1, "1.235"}, {lambda2, "0.809716599190283"}}),
+         .upperPosition = 1235,
+         .lowerPosition = 810,
+         .focus = "PARA1_8",
+         .redraws = 4},
+        {.name = "λav 1.5, Tab: λ1 held at 3",
+         .action = Action::Tab,
+         .target = lambdaAv,
+         .input = "1.5",
+         .texts = withTexts({{lambdaAv, "1.5"}, {lambda1, "3"}, {lambda2, "0.75"}}),
+         .upperPosition = 3000,
+         .lowerPosition = 750,
+         .focus = "HScroll1_0",
+         .redraws = 3},
+        {.name = "λav 1.2, Tab",
+         .action = Action::Tab,
+         .target = lambdaAv,
+         .input = "1.2",
+         .texts = withTexts({{lambdaAv, "1.2"}, {lambda1, "2.88"}}),
+         .upperPosition = 2880,
+         .focus = "HScroll1_0",
+         .redraws = 2},
+        {.name = "N 6.0 rewritten when λ is left",
+         .presets = {{stages, "6.0"}},
+         .action = Action::Tab,
+         .target = lambda,
+         .input = "2.0",
+         .focus = "PARA1_1",
+         .redraws = 1},
+        {.name = "N 2.5 stays 2.5",
+         .action = Action::Tab,
+         .target = stages,
+         .input = "2.5",
+         .texts = withTexts({{stages, "2.5"}}),
+         .focus = "PARA1_3",
+         .redraws = 1},
 
-    // Fields left with every rule kept.
-    QTest::newRow("λ2 0.4, Tab") << none << Action::Tab << lambda2 << "0.4"
-                                 << withTexts({{lambda1, "2.5"}, {lambda2, "0.4"}}) << 2500 << 400
-                                 << QStringList() << "HScroll1_1" << 3;
-    QTest::newRow("λ2 0.4, redraw button clicked")
-        << none << Action::ClickRedraw << lambda2 << "0.4"
-        << withTexts({{lambda1, "2.5"}, {lambda2, "0.4"}}) << 2500 << 400 << QStringList()
-        << "BTN_REDRAW" << 4;
-    QTest::newRow("λ1 1.2345, Tab")
-        << none << Action::Tab << lambda1 << "1.2345"
-        << withTexts({{lambda1, "1.235"}, {lambda2, "0.809716599190283"}}) << 1235 << 810
-        << QStringList() << "PARA1_8" << 4;
-    QTest::newRow("λav 1.5, Tab: λ1 held at 3")
-        << none << Action::Tab << lambdaAv << "1.5"
-        << withTexts({{lambdaAv, "1.5"}, {lambda1, "3"}, {lambda2, "0.75"}}) << 3000 << 750
-        << QStringList() << "HScroll1_0" << 3;
-    QTest::newRow("λav 1.2, Tab") << none << Action::Tab << lambdaAv << "1.2"
-                                  << withTexts({{lambdaAv, "1.2"}, {lambda1, "2.88"}}) << 2880
-                                  << 500 << QStringList() << "HScroll1_0" << 2;
-    QTest::newRow("N 6.0 rewritten when λ is left")
-        << QList<Preset>{{stages, "6.0"}} << Action::Tab << lambda << "2.0" << initialTexts << 2000
-        << 500 << QStringList() << "PARA1_1" << 1;
-    QTest::newRow("N 2.5 stays 2.5")
-        << none << Action::Tab << stages << "2.5" << withTexts({{stages, "2.5"}}) << 2000 << 500
-        << QStringList() << "PARA1_3" << 1;
+        // Broken rules.
+        {.name = "Sm -1, λpr2 left: the focus goes to Sm",
+         .presets = {{criticalSlip, "-1"}},
+         .action = Action::Tab,
+         .target = prestage2,
+         .input = "0.9",
+         .messages = {message::notPositive},
+         .focus = "PARA1_1",
+         .redraws = 1},
+        {.name = "λav 3 above λ",
+         .action = Action::Tab,
+         .target = lambdaAv,
+         .input = "3",
+         .messages = {message::notWithinOverload},
+         .focus = "PARA1_6",
+         .redraws = 0},
+        {.name = "λ1 3.5, Shift+Tab: λ1 takes λav's text",
+         .action = Action::Backtab,
+         .target = lambda1,
+         .input = "3.5",
+         .texts = withTexts({{lambda1, "1"}}),
+         .messages = {message::notWithinUpperBound},
+         .focus = "PARA1_7",
+         .redraws = 0},
+        {.name = "λ1 3.5, Tab: the λ2 field left in turn recomputes λ1",
+         .action = Action::Tab,
+         .target = lambda1,
+         .input = "3.5",
+         .messages = {message::notWithinUpperBound},
+         .focus = "PARA1_7",
+         .redraws = 1},
+        {.name = "λ2 0",
+         .action = Action::Tab,
+         .target = lambda2,
+         .input = "0",
+         .texts = withTexts({{lambda2, "0.001"}}),
+         .messages = {message::notWithinLowerBound},
+         .focus = "PARA1_8",
+         .redraws = 0},
+        {.name = "λav 0, Tab: λ2 can never hold",
+         .action = Action::Tab,
+         .target = lambdaAv,
+         .input = "0",
+         .texts = withTexts({{lambdaAv, "0"}, {lambda2, "0.001"}}),
+         .messages = {message::notWithinLowerBound},
+         .focus = "PARA1_8",
+         .redraws = 0},
+        {.name = "λav 0, λ left: the field left to the reset fails in turn",
+         .presets = {{lambdaAv, "0"}},
+         .action = Action::Tab,
+         .target = lambda,
+         .input = "2.0",
+         .texts = withTexts({{lambdaAv, "0"}, {lambda2, "0.001"}}),
+         .messages = {message::notWithinLowerBound, message::notWithinLowerBound},
+         .focus = "PARA1_8",
+         .redraws = 0},
 
-    // Broken rules.
-    QTest::newRow("Sm -1, λpr2 left: the focus goes to Sm")
-        << QList<Preset>{{criticalSlip, "-1"}} << Action::Tab << prestage2 << "0.9" << initialTexts
-        << 2000 << 500 << QStringList{A} << "PARA1_1" << 1;
-    QTest::newRow("λav 3 above λ") << none << Action::Tab << lambdaAv << "3" << initialTexts << 2000
-                                   << 500 << QStringList{C} << "PARA1_6" << 0;
-    QTest::newRow("λ1 3.5, Shift+Tab: λ1 takes λav's text")
-        << none << Action::Backtab << lambda1 << "3.5" << withTexts({{lambda1, "1"}}) << 2000 << 500
-        << QStringList{D} << "PARA1_7" << 0;
-    QTest::newRow("λ1 3.5, Tab: the λ2 field left in turn recomputes λ1")
-        << none << Action::Tab << lambda1 << "3.5" << initialTexts << 2000 << 500 << QStringList{D}
-        << "PARA1_7" << 1;
-    QTest::newRow("λ2 0") << none << Action::Tab << lambda2 << "0"
-                          << withTexts({{lambda2, "0.001"}}) << 2000 << 500 << QStringList{E}
-                          << "PARA1_8" << 0;
-    QTest::newRow("λav 0, Tab: λ2 can never hold")
-        << none << Action::Tab << lambdaAv << "0"
-        << withTexts({{lambdaAv, "0"}, {lambda2, "0.001"}}) << 2000 << 500 << QStringList{E}
-        << "PARA1_8" << 0;
-    QTest::newRow("λav 0, λ left: the field left to the reset fails in turn")
-        << QList<Preset>{{lambdaAv, "0"}} << Action::Tab << lambda << "2.0"
-        << withTexts({{lambdaAv, "0"}, {lambda2, "0.001"}}) << 2000 << 500 << QStringList{E, E}
-        << "PARA1_8" << 0;
+        {.name = "Sm and λpr1 broken, λpr2 left: the nested check reports λpr1",
+         .presets = {{criticalSlip, "-1"}, {prestage1, "-1"}},
+         .action = Action::Tab,
+         .target = prestage2,
+         .input = "0.9",
+         .texts = withTexts({{prestage1, "0"}}),
+         .messages = {message::notPositive, message::negative},
+         .focus = "PARA1_4",
+         .redraws = 1},
+        {.name = "λ and Sm broken: λ is checked first",
+         .presets = {{lambda, "0"}},
+         .action = Action::Tab,
+         .target = criticalSlip,
+         .input = "-1",
+         .texts = withTexts({{lambda, "1.0"}}),
+         .messages = {message::notPositive, message::notPositive},
+         .focus = "PARA1_1",
+         .redraws = 1},
+        {.name = "λpr1 and λpr2 broken: λpr1 is checked first",
+         .presets = {{prestage1, "-1"}},
+         .action = Action::Tab,
+         .target = prestage2,
+         .input = "-1",
+         .texts = withTexts({{prestage1, "0"}, {prestage2, "0"}}),
+         .messages = {message::negative, message::negative},
+         .focus = "PARA1_5",
+         .redraws = 1},
 
-    QTest::newRow("Sm and λpr1 broken, λpr2 left: the nested check reports λpr1")
-        << QList<Preset>{{criticalSlip, "-1"}, {prestage1, "-1"}} << Action::Tab << prestage2
-        << "0.9" << withTexts({{prestage1, "0"}}) << 2000 << 500 << QStringList{A, B} << "PARA1_4"
-        << 1;
-    QTest::newRow("λ and Sm broken: λ is checked first")
-        << QList<Preset>{{lambda, "0"}} << Action::Tab << criticalSlip << "-1"
-        << withTexts({{lambda, "1.0"}}) << 2000 << 500 << QStringList{A, A} << "PARA1_1" << 1;
-    QTest::newRow("λpr1 and λpr2 broken: λpr1 is checked first")
-        << QList<Preset>{{prestage1, "-1"}} << Action::Tab << prestage2 << "-1"
-        << withTexts({{prestage1, "0"}, {prestage2, "0"}}) << 2000 << 500 << QStringList{B, B}
-        << "PARA1_5" << 1;
+        // Every reset text. Shift+Tab from a field after the first lands in the field before it,
+        // whose own check then runs once the reset gives the focus back, finds every rule kept and
+        // redraws.
+        {.name = "λ 0: reset to 1.0",
+         .action = Action::Backtab,
+         .target = lambda,
+         .input = "0",
+         .texts = withTexts({{lambda, "1.0"}}),
+         .messages = {message::notPositive},
+         .focus = "PARA1_0",
+         .redraws = 0},
+        {.name = "Sm 0: reset to 0.1",
+         .action = Action::Backtab,
+         .target = criticalSlip,
+         .input = "0",
+         .messages = {message::notPositive},
+         .focus = "PARA1_1",
+         .redraws = 1},
+        {.name = "N 0: reset to 1",
+         .action = Action::Backtab,
+         .target = stages,
+         .input = "0",
+         .texts = withTexts({{stages, "1"}}),
+         .messages = {message::notPositive},
+         .focus = "PARA1_2",
+         .redraws = 1},
+        {.name = "q 0: reset to 1.0",
+         .action = Action::Backtab,
+         .target = ratio,
+         .input = "0",
+         .texts = withTexts({{ratio, "1.0"}}),
+         .messages = {message::notPositive},
+         .focus = "PARA1_3",
+         .redraws = 1},
+        {.name = "λpr1 -1: reset to 0",
+         .action = Action::Backtab,
+         .target = prestage1,
+         .input = "-1",
+         .texts = withTexts({{prestage1, "0"}}),
+         .messages = {message::negative},
+         .focus = "PARA1_4",
+         .redraws = 0},
+        {.name = "λpr2 -1: reset to 0",
+         .action = Action::Backtab,
+         .target = prestage2,
+         .input = "-1",
+         .texts = withTexts({{prestage2, "0"}}),
+         .messages = {message::negative},
+         .focus = "PARA1_5",
+         .redraws = 1},
+        {.name = "λav -1: reset to 1",
+         .action = Action::Backtab,
+         .target = lambdaAv,
+         .input = "-1",
+         .messages = {message::notWithinOverload},
+         .focus = "PARA1_6",
+         .redraws = 1},
 
-    // Every reset text. Shift+Tab from a field after the first lands in the field before it,
-    // whose own check then runs once the reset gives the focus back, finds every rule kept and
-    // redraws.
-    QTest::newRow("λ 0: reset to 1.0")
-        << none << Action::Backtab << lambda << "0" << withTexts({{lambda, "1.0"}}) << 2000 << 500
-        << QStringList{A} << "PARA1_0" << 0;
-    QTest::newRow("Sm 0: reset to 0.1")
-        << none << Action::Backtab << criticalSlip << "0" << initialTexts << 2000 << 500
-        << QStringList{A} << "PARA1_1" << 1;
-    QTest::newRow("N 0: reset to 1")
-        << none << Action::Backtab << stages << "0" << withTexts({{stages, "1"}}) << 2000 << 500
-        << QStringList{A} << "PARA1_2" << 1;
-    QTest::newRow("q 0: reset to 1.0")
-        << none << Action::Backtab << ratio << "0" << withTexts({{ratio, "1.0"}}) << 2000 << 500
-        << QStringList{A} << "PARA1_3" << 1;
-    QTest::newRow("λpr1 -1: reset to 0")
-        << none << Action::Backtab << prestage1 << "-1" << withTexts({{prestage1, "0"}}) << 2000
-        << 500 << QStringList{B} << "PARA1_4" << 0;
-    QTest::newRow("λpr2 -1: reset to 0")
-        << none << Action::Backtab << prestage2 << "-1" << withTexts({{prestage2, "0"}}) << 2000
-        << 500 << QStringList{B} << "PARA1_5" << 1;
-    QTest::newRow("λav -1: reset to 1")
-        << none << Action::Backtab << lambdaAv << "-1" << initialTexts << 2000 << 500
-        << QStringList{C} << "PARA1_6" << 1;
+        // λ1's upper bound is 3 itself.
+        {.name = "λ1 3 holds",
+         .action = Action::Tab,
+         .target = lambda1,
+         .input = "3",
+         .texts = withTexts({{lambda1, "3.003003003003"}, {lambda2, "0.333"}}),
+         .upperPosition = 3000,
+         .lowerPosition = 333,
+         .focus = "PARA1_8",
+         .redraws = 3},
+        {.name = "λ1 3.0001 breaks it",
+         .action = Action::Backtab,
+         .target = lambda1,
+         .input = "3.0001",
+         .texts = withTexts({{lambda1, "1"}}),
+         .messages = {message::notWithinUpperBound},
+         .focus = "PARA1_7",
+         .redraws = 0},
 
-    // λ1's upper bound is 3 itself.
-    QTest::newRow("λ1 3 holds") << none << Action::Tab << lambda1 << "3"
-                                << withTexts({{lambda1, "3.003003003003"}, {lambda2, "0.333"}})
-                                << 3000 << 333 << QStringList() << "PARA1_8" << 3;
-    QTest::newRow("λ1 3.0001 breaks it")
-        << none << Action::Backtab << lambda1 << "3.0001" << withTexts({{lambda1, "1"}}) << 2000
-        << 500 << QStringList{D} << "PARA1_7" << 0;
-
-    // Bounds the sliders cannot show.
-    QTest::newRow("λav 0.0001, λ2 0.00005: positions held at 1")
-        << QList<Preset>{{lambdaAv, "0.0001"}} << Action::Tab << lambda2 << "0.00005"
-        << withTexts({{lambdaAv, "0.0001"}, {lambda1, "1e-05"}, {lambda2, "0.001"}}) << 1 << 1
-        << QStringList() << "HScroll1_1" << 3;
-    QTest::newRow("λav 0, λ1 0: a divisor of 0 leaves λ2")
-        << QList<Preset>{{lambdaAv, "0"}} << Action::Backtab << lambda1 << "0"
-        << withTexts({{lambdaAv, "0"}, {lambda1, "0"}, {lambda2, "0.001"}}) << 1 << 1
-        << QStringList{E} << "PARA1_8" << 2;
-    QTest::newRow("λav junk, λ1 slider moved: λ2 left as it is")
-        << QList<Preset>{{lambdaAv, "abc"}} << Action::MoveSlider << 0 << "1500"
-        << withTexts({{lambdaAv, "abc"}, {lambda1, "1.5"}}) << 1500 << 500 << QStringList()
-        << "PARA1_0" << 1;
+        // Bounds the sliders cannot show.
+        {.name = "λav 0.0001, λ2 0.00005: positions held at 1",
+         .presets = {{lambdaAv, "0.0001"}},
+         .action = Action::Tab,
+         .target = lambda2,
+         .input = "0.00005",
+         .texts = withTexts({{lambdaAv, "0.0001"}, {lambda1, "1e-05"}, {lambda2, "0.001"}}),
+         .upperPosition = 1,
+         .lowerPosition = 1,
+         .focus = "HScroll1_1",
+         .redraws = 3},
+        {.name = "λav 0, λ1 0: a divisor of 0 leaves λ2",
+         .presets = {{lambdaAv, "0"}},
+         .action = Action::Backtab,
+         .target = lambda1,
+         .input = "0",
+         .texts = withTexts({{lambdaAv, "0"}, {lambda1, "0"}, {lambda2, "0.001"}}),
+         .upperPosition = 1,
+         .lowerPosition = 1,
+         .messages = {message::notWithinLowerBound},
+         .focus = "PARA1_8",
+         .redraws = 2},
+        {.name = "λav junk, λ1 slider moved: λ2 left as it is",
+         .presets = {{lambdaAv, "abc"}},
+         .action = Action::MoveSlider,
+         .target = 0,
+         .input = "1500",
+         .texts = withTexts({{lambdaAv, "abc"}, {lambda1, "1.5"}}),
+         .upperPosition = 1500,
+         .focus = "PARA1_0",
+         .redraws = 1},
+    };
+    for (const UserAction& userAction : userActions)
+        QTest::newRow(userAction.name) << userAction;
 }
 
 void TestRules::userActions() {
-    QFETCH(QList<Preset>, presets);
-    QFETCH(Action, action);
-    QFETCH(int, target);
-    QFETCH(QString, input);
-    QFETCH(QStringList, texts);
-    QFETCH(int, upperPosition);
-    QFETCH(int, lowerPosition);
-    QFETCH(QStringList, messages);
-    QFETCH(QString, focus);
-    QFETCH(int, redraws);
+    QFETCH(UserAction, userAction);
+    const auto& [name, presets, action, target, input, texts, upperPosition, lowerPosition,
+                 messages, focus, redraws] = userAction;
 
     WindowFixture fixture;
     if (action != Action::MoveSlider)
@@ -295,7 +467,7 @@ void TestRules::badTextsEndInAMessageOrAreTaken() {
 
     QCOMPARE(fixture.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     for (const QString& shown : fixture.texts()) {
-        QVERIFY2(chart::strictNumber(shown.toStdString()), qPrintable(shown));
+        QVERIFY2(numbers::strictNumber(shown.toStdString()), qPrintable(shown));
         QVERIFY(!shown.contains("nan") && !shown.contains("inf"));
     }
     for (auto* slider : fixture.form().HScroll1)

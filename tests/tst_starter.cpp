@@ -28,15 +28,15 @@ QStringList tableLines(const ChartInputs& inputs) {
 }
 
 QString text(double value) {
-    return QString::fromStdString(*doubleText(value));
+    return QString::fromStdString(*numbers::doubleText(value));
 }
 
 // The window's canvas: 849 x 537 widget pixels under the 1200 x 1200 plot units.
-const toolkit::CanvasScale windowCanvas{1200, 1200, 849, 537};
+const raster::CanvasScale windowCanvas{1200, 1200, 849, 537};
 // A canvas whose pixels are plot units, so that a pointer lands on exact values.
-const toolkit::CanvasScale unitCanvas{1200, 1200, 1200, 1200};
+const raster::CanvasScale unitCanvas{1200, 1200, 1200, 1200};
 
-QPointF pixelOf(const toolkit::CanvasScale& scale, double x, double y) {
+QPointF pixelOf(const raster::CanvasScale& scale, double x, double y) {
     return {std::round(x * scale.xFactor()), std::round(y * scale.yFactor())};
 }
 
@@ -135,7 +135,7 @@ void TestStarter::tableOfTheInitialTexts() {
         QCOMPARE(row[1], text(std::pow(1.6, k) * 0.1));
         // Every figure reads back as the number it was written from.
         for (const QString& cell : row)
-            QVERIFY(strictNumber(cell.toStdString()));
+            QVERIFY(numbers::strictNumber(cell.toStdString()));
     }
 }
 

@@ -65,7 +65,7 @@ void Canvas::setScaleWidth(double width) {
         scaleWidth_ = width;
 }
 
-CanvasScale Canvas::scale() const {
+raster::CanvasScale Canvas::scale() const {
     return {scaleWidth_, scaleHeight_, image_.width(), image_.height()};
 }
 
@@ -93,12 +93,12 @@ QRectF Canvas::drawableDeviceBounds() const {
     return QRectF(-margin, -margin, image_.width() + 2 * margin, image_.height() + 2 * margin);
 }
 
-PixelPen Canvas::devicePen() const {
-    return PixelPen(static_cast<int>(std::lround(penWidth_ * ratio_)));
+raster::PixelPen Canvas::devicePen() const {
+    return raster::PixelPen(static_cast<int>(std::lround(penWidth_ * ratio_)));
 }
 
-DeviceDrawing Canvas::beginDeviceDrawing() {
-    return DeviceDrawing(image_, devicePen(), scale(), drawableDeviceBounds(), strokes_);
+raster::DeviceDrawing Canvas::beginDeviceDrawing() {
+    return raster::DeviceDrawing(image_, devicePen(), scale(), drawableDeviceBounds(), strokes_);
 }
 
 void Canvas::endDeviceDrawing(std::optional<QPointF> penPosition) {
@@ -113,7 +113,7 @@ void Canvas::line(QPointF from, QPointF to, const QColor& colour) {
 }
 
 void Canvas::lineTo(QPointF to, const QColor& colour) {
-    const DeviceDrawing drawing = beginDeviceDrawing();
+    const raster::DeviceDrawing drawing = beginDeviceDrawing();
     drawing.line(drawing.scale().toDevice(pen_), drawing.scale().toDevice(to), colour.rgb());
     endDeviceDrawing(to);
 }
@@ -123,7 +123,7 @@ void Canvas::lineTo(QPointF to, const QColor& colour) {
 void Canvas::polylineTo(std::span<const QPointF> points, const QColor& colour) {
     if (points.empty())
         return;
-    PolylineFamily family(*this, pen_, colour);
+    raster::PolylineFamily family(*this, pen_, colour);
     family.add(points);
 }
 

@@ -27,7 +27,7 @@ namespace toolkit {
 // to the pen's grid; a line with an end that is not finite is not drawn.
 //
 // Other drawing in device pixels (a PolylineFamily) goes through the DrawingSurface it hands out.
-class Canvas : public QWidget, public DrawingSurface {
+class Canvas : public QWidget, public raster::DrawingSurface {
     Q_OBJECT
 
 public:
@@ -38,7 +38,7 @@ public:
     // The drawing area then spans 0..height downward and 0..width to the right.
     void setScaleHeight(double height);
     void setScaleWidth(double width);
-    CanvasScale scale() const;
+    raster::CanvasScale scale() const;
 
     // Re-creates the image, blank, for another ratio of device pixels to widget pixels.
     void setDevicePixelRatio(qreal ratio);
@@ -59,13 +59,13 @@ public:
     // paint the same pixels.
     void polylineTo(std::span<const QPointF> points, const QColor& colour);
 
-    DeviceDrawing beginDeviceDrawing() override;
+    raster::DeviceDrawing beginDeviceDrawing() override;
     void endDeviceDrawing(std::optional<QPointF> penPosition) override;
 
     const QImage& image() const { return image_; }
     // The lines drawn into the image since it was last blank, which a printer is given instead of
     // its pixels.
-    const StrokeRecord& strokes() const { return strokes_; }
+    const raster::StrokeRecord& strokes() const { return strokes_; }
 
 signals:
     // The image was wiped for a new drawing.
@@ -80,7 +80,7 @@ private:
     void allocateImage();
     void fitImageToWidget();
     QRectF drawableDeviceBounds() const;
-    PixelPen devicePen() const;
+    raster::PixelPen devicePen() const;
     void drawLines(QPainter& painter) const;
 
     QImage image_;
@@ -89,7 +89,7 @@ private:
     double scaleHeight_ = 1;
     int penWidth_ = 1;
     QPointF pen_;
-    StrokeRecord strokes_; // the lines in image_, for a printer
+    raster::StrokeRecord strokes_; // the lines in image_, for a printer
 };
 
 } // namespace toolkit

@@ -16,9 +16,9 @@ CanvasLayer::CanvasLayer(Canvas& canvas)
 }
 
 QPointF CanvasLayer::toWidget(QPointF user) const {
-    const CanvasScale scale = canvas_.scale();
+    const raster::CanvasScale scale = canvas_.scale();
     // The plot units over the widget's own pixels, not the image's device pixels.
-    const CanvasScale widgetScale{scale.scaleWidth, scale.scaleHeight, width(), height()};
+    const raster::CanvasScale widgetScale{scale.scaleWidth, scale.scaleHeight, width(), height()};
     return widgetScale.toDevice(user);
 }
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-using namespace chart;
+using namespace numbers;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace toolkit {
+namespace raster {
 
 // Cuts a segment down to the part inside `bounds`. Raster engines work in fixed point and do not
 // cope with coordinates far outside the image, and a stage curve or a marker can lie a long way off
@@ -13,4 +13,4 @@ namespace toolkit {
 // coordinate that is not finite, or that misses `bounds`, gives nothing.
 std::optional<QLineF> clipSegment(QLineF segment, const QRectF& bounds);
 
-} // namespace toolkit
+} // namespace raster

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace toolkit {
+namespace raster {
 
 // Calls f(u) for each u below count, in order, whose mark is set (each mark 0 or 1). The marks are
 // read eight to a word, most words holding none when few are set: loops that only mark, without
@@ -34,4 +34,4 @@ constexpr std::size_t markRoom(std::size_t count) {
     return count + sizeof(std::uint64_t);
 }
 
-} // namespace toolkit
+} // namespace raster

@@ -10,7 +10,7 @@
 
 class QPainter;
 
-namespace toolkit {
+namespace raster {
 
 // The lines drawn into an image, kept as its pen was given them: polylines between grid points
 // of a PixelPen, each with the pen's width and a colour, in the order drawn. A family of stage
@@ -50,4 +50,4 @@ private:
     std::vector<Stroke> strokes_;
 };
 
-} // namespace toolkit
+} // namespace raster

@@ -5,7 +5,7 @@
 #include <array>
 #include <limits>
 
-namespace toolkit {
+namespace raster {
 
 DeviceDrawing::DeviceDrawing(QImage& image, const PixelPen& pen, const CanvasScale& scale,
                              const QRectF& bounds, StrokeRecord& record)
@@ -47,4 +47,4 @@ void DeviceDrawing::polyline(std::span<const QPoint> grid, QRgb colour, bool fir
         record_->add(grid.subspan(keptFrom), pen_, colour);
 }
 
-} // namespace toolkit
+} // namespace raster

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace toolkit {
+namespace raster {
 
 namespace {
 
@@ -149,4 +149,4 @@ bool PixelPen::strokePolyline(const PixelTarget& target, std::span<const QPoint>
     return changed;
 }
 
-} // namespace toolkit
+} // namespace raster

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace toolkit {
+namespace raster {
 
 // Whether `to` lies on the ray of the line from `from` through `through`, beyond `through`.
 inline bool carriesStraightOn(QPoint from, QPoint through, QPoint to) {
@@ -66,4 +66,4 @@ using ReducedPolyline = BasicReducedPolyline<std::vector<QPoint>>;
 // The two lines at one vertex, from the vertex before to the one after.
 using ReducedCorner = BasicReducedPolyline<FewPoints<3>>;
 
-} // namespace toolkit
+} // namespace raster

@@ -23,7 +23,7 @@
 #include <span>
 #include <vector>
 
-namespace toolkit {
+namespace raster {
 
 struct ColumnRule; // how a family's vertex at the heights gets its column
 
@@ -140,4 +140,4 @@ private:
     ReducedPolyline run_;
 };
 
-} // namespace toolkit
+} // namespace raster

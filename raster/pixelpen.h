@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace toolkit {
+namespace raster {
 
 // The pixels of an RGB32 image, written directly.
 struct PixelTarget {
@@ -120,4 +120,4 @@ private:
     int nearLast_;
 };
 
-} // namespace toolkit
+} // namespace raster

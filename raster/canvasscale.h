@@ -2,7 +2,7 @@
 
 #include <QPointF>
 
-namespace toolkit {
+namespace raster {
 
 // The canvas's user scale laid over the device pixels of its image: user (0, 0) is the top-left
 // corner, (scaleWidth, scaleHeight) the bottom-right one, y growing downward.
@@ -21,4 +21,4 @@ struct CanvasScale {
     }
 };
 
-} // namespace toolkit
+} // namespace raster

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace toolkit {
+namespace raster {
 
 void StrokeRecord::clear() {
     points_.clear();
@@ -47,4 +47,4 @@ void StrokeRecord::draw(QPainter& painter) const {
     });
 }
 
-} // namespace toolkit
+} // namespace raster

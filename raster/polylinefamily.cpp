@@ -1,6 +1,7 @@
 #include "polylinefamily.h"
 
 #include "marks.h"
+#include "vectorstate.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +11,7 @@
 #define WIDE_COLUMNS 1
 #endif
 
-namespace toolkit {
+namespace raster {
 
 // The column of a vertex at the heights, with what it needs taken out of the family once for a
 // whole batch.
@@ -77,8 +78,7 @@ __attribute__((target("avx2"))) void columnsFourByFour(const ColumnRule& rule,
 void columnsOf(const ColumnRule& rule, std::span<const double> xs, const std::uint32_t* indices,
                int* columns) {
 #ifdef WIDE_COLUMNS
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) {
+    if (wideVectors()) {
         columnsFourByFour(rule, xs, indices, columns);
         return;
     }
@@ -382,4 +382,4 @@ PolylineFamily::~PolylineFamily() {
     surface_.endDeviceDrawing(lastPoint_);
 }
 
-} // namespace toolkit
+} // namespace raster

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace toolkit {
+namespace raster {
 
 // Liang-Barsky: the segment is p0 + t (p1 - p0), 0 <= t <= 1; each edge of the rectangle narrows
 // the range of t that lies inside it.
@@ -40,4 +40,4 @@ std::optional<QLineF> clipSegment(QLineF segment, const QRectF& bounds) {
                   p0.y() + tLeave * dy);
 }
 
-} // namespace toolkit
+} // namespace raster

@@ -12,7 +12,7 @@
 #include <optional>
 #include <span>
 
-namespace toolkit {
+namespace raster {
 
 inline bool within(const QRectF& bounds, QPointF p) {
     return p.x() >= bounds.left() && p.x() <= bounds.right() && p.y() >= bounds.top() &&
@@ -34,7 +34,7 @@ public:
     const PixelPen& pen() const { return pen_; }
     const CanvasScale& scale() const { return scale_; }
     const QRectF& bounds() const { return bounds_; }
-    bool within(QPointF device) const { return toolkit::within(bounds_, device); }
+    bool within(QPointF device) const { return raster::within(bounds_, device); }
 
     // One line, in device pixels, drawn as the part of it within the bounds with its ends moved
     // to the pen's grid; a line with an end that is not finite is not drawn.
@@ -83,4 +83,4 @@ protected:
     ~DrawingSurface() = default;
 };
 
-} // namespace toolkit
+} // namespace raster
