@@ -89,10 +89,10 @@ void TestReadout::readoutBesideThePointer_data() {
     QTest::addColumn<QPointF>("plot");
     QTest::addColumn<QString>("pattern");
     QTest::newRow("first stage's peak, T = 2, s = 0.16")
-        << QPointF(700, 260) << "^第 1 级  sk = 0\\.16  T = 2\\.000  s = 0\\.1\\d\\d  稳定段$";
+        << QPointF(700, 260) << "^第 1 级  sk = 0\\.1600  T = 2\\.000  s = 0\\.1\\d\\d  稳定段$";
     QTest::newRow("first stage beyond its peak")
         << QPointF(100 + 300 * 4 / (0.5 / 0.16 + 0.16 / 0.5), 600)
-        << "^第 1 级  sk = 0\\.16  T = 1\\.1\\d\\d  s = 0\\.\\d{3}  不稳定段$";
+        << "^第 1 级  sk = 0\\.1600  T = 1\\.1\\d\\d  s = 0\\.\\d{3}  不稳定段$";
     QTest::newRow("far from every curve")
         << QPointF(940, 1000) << "^T = 2\\.\\d{3}  s = 0\\.\\d{3}  n/n₀ = 0\\.\\d{3}$";
 }
@@ -137,7 +137,7 @@ void TestReadout::readoutDescribesTheLastRedraw() {
     w.startCounting();
     w.pointAt(700, 260);
     QTRY_VERIFY(w.tip().isVisible());
-    QVERIFY2(w.tip().text().startsWith(QStringLiteral("第 1 级  sk = 0.16  ")),
+    QVERIFY2(w.tip().text().startsWith(QStringLiteral("第 1 级  sk = 0.1600  ")),
              qPrintable(w.tip().text()));
     QCOMPARE(w.field(chart::param::ratio)->text(), QStringLiteral("2"));
     QCOMPARE(w.redraws.count(), 0);
@@ -147,7 +147,7 @@ void TestReadout::readoutDescribesTheLastRedraw() {
     QTest::mouseClick(redraw, Qt::LeftButton);
     QTRY_VERIFY(w.redraws.count() > 0);
     w.pointAt(700, 300);
-    QTRY_VERIFY(w.tip().text().startsWith(QStringLiteral("第 1 级  sk = 0.2  ")));
+    QTRY_VERIFY(w.tip().text().startsWith(QStringLiteral("第 1 级  sk = 0.2000  ")));
 }
 
 void TestReadout::menuCopiesTheChart_data() {
