@@ -145,10 +145,12 @@ void FRMCURVE::createControls() {
         slider->setPageStep(100);
         slider->setValue(initialPositions[i]);
         slider->setAccessibleName(QString::fromUtf8(sliderNames[i]));
-        // The bound the thumb would give, as its field would show it once the drag ends.
-        slider->setDragTip([name = slider->accessibleName()](int position) {
-            return QStringLiteral("%1 = %2").arg(
-                name, QString::fromStdString(*chart::singleText(position / 1000.0)));
+        // Both bounds as letting go would leave them, once the coupling has run.
+        slider->setDragTip([this, i](int position) {
+            const rules::BoundTexts bounds = rules::boundsOnRelease(form_, i, position);
+            return QStringLiteral("λ1 = %1  λ2 = %2")
+                .arg(QString::fromStdString(bounds.lambda1),
+                     QString::fromStdString(bounds.lambda2));
         });
         form_.HScroll1[i] = slider;
     }

@@ -65,6 +65,22 @@ struct ReadoutWindow : WindowFixture {
     }
 };
 
+// Where the slider draws its thumb, as the style lays it out.
+QRect thumbOf(const toolkit::Slider& slider) {
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = Qt::Horizontal;
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.pageStep = slider.pageStep();
+    option.singleStep = slider.singleStep();
+    option.subControls = QStyle::SC_All;
+    return slider.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                          &slider);
+}
+
 QString doubleText(double value) {
     return QString::fromStdString(*chart::doubleText(value));
 }
@@ -82,7 +98,8 @@ private slots:
     void menuCopiesTheChart();
     void menuCopiesTheWindowImage();
     void menuCopiesTheTable();
-    void sliderDragShowsTheBound();
+    void dragTipTellsWhatTheReleaseGives_data();
+    void dragTipTellsWhatTheReleaseGives();
 };
 
 void TestReadout::readoutBesideThePointer_data() {
@@ -224,47 +241,71 @@ void TestReadout::menuCopiesTheTable() {
     QCOMPARE(w.copiedTableLines(), QStringList{lines[0]});
 }
 
-void TestReadout::sliderDragShowsTheBound() {
+void TestReadout::dragTipTellsWhatTheReleaseGives_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("aim");
+    QTest::addColumn<QString>("tip");
+    // λ1 below λav is lifted back to it, and λ2 follows up to λav.
+    QTest::newRow("λ1 dragged below λav") << 0 << 800 << "λ1 = 1  λ2 = 1";
+    // λ2 above λav moves λ1 to λav, whose own handling brings λ2 down to it.
+    QTest::newRow("λ2 dragged above λav") << 1 << 1200 << "λ1 = 1  λ2 = 1";
+    QTest::newRow("λ2 dragged to 400") << 1 << 400 << "λ1 = 2.5  λ2 = 0.4";
+    QTest::newRow("λ1 dragged to 1700, settling a step away")
+        << 0 << 1700 << "λ1 = 1.701  λ2 = 0.587889476778366";
+    QTest::newRow("λ1 dragged to the end") << 0 << 3000 << "λ1 = 3.003003003003  λ2 = 0.333";
+}
+
+// The thumb dragged with the real mouse: the tip shows both bounds as letting go leaves them,
+// nothing changes until then, and the fields after the release read as the tip did.
+void TestReadout::dragTipTellsWhatTheReleaseGives() {
+    QFETCH(int, index);
+    QFETCH(int, aim);
+    QFETCH(QString, tip);
     ReadoutWindow w;
-    toolkit::Slider* slider = w.slider(0); // λ1
+    toolkit::Slider* slider = w.slider(index);
     QSignalSpy changes(slider, &QAbstractSlider::valueChanged);
 
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = Qt::Horizontal;
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.pageStep = slider->pageStep();
-    option.singleStep = slider->singleStep();
-    option.subControls = QStyle::SC_All;
-    const QRect thumb = slider->style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                                        QStyle::SC_ScrollBarSlider, slider);
-    QVERIFY(thumb.isValid());
-    QTest::mousePress(slider, Qt::LeftButton, {}, thumb.center());
+    const QPoint grip = thumbOf(*slider).center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, grip);
     // The press took the focus from the λ field, whose leave check redraws; the drag then may not.
     const QStringList textsBefore = w.texts();
     w.startCounting();
-    QTest::mouseMove(slider, thumb.center() - QPoint(40, 0));
-    QTRY_VERIFY(slider->dragTip() && slider->dragTip()->isVisible());
-    const int position = slider->sliderPosition();
-    QVERIFY(position < 2000);
-    QCOMPARE(slider->dragTip()->text(), QStringLiteral("λ1 = %1").arg(QString::fromStdString(
-                                            *chart::singleText(position / 1000.0))));
+    // Pixel by pixel towards the aim, stopping at the pixel whose position lies nearest it.
+    const int direction = aim < slider->value() ? -1 : 1;
+    QPoint pointer = grip;
+    int best = slider->sliderPosition();
+    for (QPoint next = grip; std::abs(slider->sliderPosition() - aim) > 0;) {
+        next += QPoint(direction, 0);
+        QTest::mouseMove(slider, next);
+        const int reached = slider->sliderPosition();
+        if (std::abs(reached - aim) < std::abs(best - aim)) {
+            best = reached;
+            pointer = next;
+        }
+        if ((reached - aim) * direction >= 0 || !slider->rect().contains(next))
+            break;
+    }
+    QTest::mouseMove(slider, pointer);
+    QTRY_COMPARE(slider->sliderPosition(), best);
+    // A pixel of the track spans a dozen positions; the last step to the aim is the scroll bar's
+    // own write that a drag makes, the thumb still held.
+    slider->setSliderPosition(aim);
+    QVERIFY(slider->dragTip() && slider->dragTip()->isVisible());
+    const QString shown = slider->dragTip()->text();
+    QCOMPARE(shown, tip);
     // Nothing raised while dragging.
     QCOMPARE(changes.count(), 0);
     QCOMPARE(w.texts(), textsBefore);
     QCOMPARE(w.redraws.count(), 0);
 
-    QTest::mouseRelease(slider, Qt::LeftButton, {}, thumb.center() - QPoint(40, 0));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, pointer);
     QTRY_VERIFY(!slider->dragTip()->isVisible());
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(slider->value(), position);
-    // The coupling then writes λ1 back as λav² over λ2 as its slider took it, within a step.
-    QVERIFY(std::abs(w.field(chart::param::lambda1)->text().toDouble() - position / 1000.0) <
-            0.001);
+    QVERIFY(changes.count() > 0);
     QVERIFY(w.redraws.count() > 0);
+    QCOMPARE(
+        QStringLiteral("λ1 = %1  λ2 = %2")
+            .arg(w.field(chart::param::lambda1)->text(), w.field(chart::param::lambda2)->text()),
+        shown);
 }
 
 QTEST_MAIN(TestReadout)
