@@ -1,5 +1,6 @@
 #include "frmcurve.h"
 
+#include "accessiblewindow.h"
 #include "apptitle.h"
 #include "chartreadout.h"
 #include "leavechecks.h"
@@ -83,6 +84,7 @@ FRMCURVE::FRMCURVE(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("FRMCURVE"));
     setWindowTitle(toolkit::applicationTitle);
+    toolkit::announceAsWindow(staticMetaObject);
     // Every size, so that a dock or a task switcher need not blur a small one.
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
