@@ -2,6 +2,7 @@
 
 #include "accessiblewindow.h"
 #include "apptitle.h"
+#include "chartlabellayer.h"
 #include "chartreadout.h"
 #include "leavechecks.h"
 #include "messagebox.h"
@@ -162,6 +163,8 @@ void FRMCURVE::createControls() {
     form_.CURVE->setAccessibleName(QStringLiteral("启动特性曲线图"));
     form_.CURVE->setFocusPolicy(Qt::NoFocus);
     form_.readout = new chart::ChartReadout(*form_.CURVE);
+    form_.labels = new chart::ChartLabelLayer(*form_.CURVE);
+    form_.readout->offerLabels(*form_.labels);
 
     form_.ONLYLINEARY =
         named(new QCheckBox(QStringLiteral("线性部分"), this), QStringLiteral("ONLYLINEARY"));

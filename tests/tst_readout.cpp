@@ -5,6 +5,7 @@
 
 #include "windowfixture.h"
 
+#include "chartlabellayer.h"
 #include "chartreadout.h"
 #include "floatingtip.h"
 #include "numbers.h"
@@ -48,11 +49,28 @@ struct ReadoutWindow : WindowFixture {
         QStringList items;
         for (const QAction* action : menu->actions())
             items << action->text();
-        QCOMPARE(items, (QStringList{"复制图表", "复制窗口图像", "复制数据"}));
+        // The separator before the labels' item has no text.
+        QCOMPARE(items, (QStringList{"复制图表", "复制窗口图像", "复制数据", "", "坐标标注"}));
         QAction* chosen = menu->actions().at(items.indexOf(item));
+        labelsItemChecked = menu->actions().constLast()->isChecked();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }
+
+    // The canvas as the screen shows it, with what lies over its image.
+    QImage onScreen() const {
+        return canvas().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The widget pixels of the plot area, a pixel inside its lines so that the axes' ends and
+    // the grid's edges, which the labels keep clear of, stay outside it too.
+    QRect plotAreaPixels() const {
+        const QPoint topLeft = pixelOf(100, 100) + QPoint(1, 1);
+        const QPoint bottomRight = pixelOf(1100, 1100) - QPoint(1, 1);
+        return {topLeft, bottomRight};
+    }
+
+    mutable bool labelsItemChecked = false;
 
     QStringList copiedTableLines() const {
         QGuiApplication::clipboard()->clear();
@@ -98,6 +116,9 @@ private slots:
     void menuCopiesTheChart();
     void menuCopiesTheWindowImage();
     void menuCopiesTheTable();
+    void labelsStandInTheMargins_data();
+    void labelsStandInTheMargins();
+    void labelsHideAndShowFromTheMenu();
     void dragTipTellsWhatTheReleaseGives_data();
     void dragTipTellsWhatTheReleaseGives();
 };
@@ -239,6 +260,82 @@ void TestReadout::menuCopiesTheTable() {
     QTRY_VERIFY(w.redraws.count() > 0);
     QCOMPARE(w.field(chart::param::lambda)->text(), QStringLiteral("abc"));
     QCOMPARE(w.copiedTableLines(), QStringList{lines[0]});
+}
+
+void TestReadout::labelsStandInTheMargins_data() {
+    QTest::addColumn<int>("upperPosition");        // λ1's slider, 0 to leave it
+    QTest::addColumn<QList<int>>("markerTorques"); // λav, λ1, λ2 in thousandths
+    QTest::newRow("initial texts") << 0 << QList<int>{1000, 2000, 500};
+    QTest::newRow("all three markers at λav") << 800 << QList<int>{1000, 1000, 1000};
+    QTest::newRow("λ1 at the slider's end") << 3000 << QList<int>{1000, 3003, 333};
+}
+
+// The labels are drawn over the image in the margins only: inside the plot area the screen shows
+// the canvas's image pixel for pixel; the markers' names stand above them in their colours; the
+// image itself is the chart alone.
+void TestReadout::labelsStandInTheMargins() {
+    QFETCH(int, upperPosition);
+    QFETCH(QList<int>, markerTorques);
+    ReadoutWindow w;
+    if (upperPosition != 0)
+        w.slider(0)->setValue(upperPosition);
+    QTRY_VERIFY(w.form().labels->isVisible());
+    const QImage image = w.canvas().image().convertToFormat(QImage::Format_RGB32);
+    QImage screen;
+    QTRY_VERIFY((screen = w.onScreen()) != image); // the labels are painted
+    QCOMPARE(screen.size(), image.size());
+
+    const QRect plot = w.plotAreaPixels();
+    QCOMPARE(screen.copy(plot), image.copy(plot));
+    // The margins hold the labels: the values, the names.
+    const QRect below(0, w.pixelOf(0, 1152).y(), screen.width(), screen.height());
+    QVERIFY(screen.copy(below) != image.copy(below));
+
+    // A name's ink, anti-aliased into the grey background, is tinted towards its marker's one
+    // channel: red for λav, green for λ1, blue for λ2; black and grey have none.
+    const auto tint = [](QColor c, int channel) {
+        const std::array<int, 3> rgb = {c.red(), c.green(), c.blue()};
+        int others = 0;
+        for (int k = 0; k < 3; ++k)
+            if (k != channel)
+                others = std::max(others, rgb[k]);
+        return rgb[channel] - others;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int x = w.pixelOf(100 + 0.3 * markerTorques[i], 0).x();
+        int inked = 0;
+        // Above the markers' round ends, which reach a pixel beyond y = 50.
+        for (int px = std::max(0, x - 40); px <= std::min(screen.width() - 1, x + 40); ++px)
+            for (int py = 0; py < w.pixelOf(0, 44).y(); ++py)
+                if (tint(screen.pixelColor(px, py), i) > 40)
+                    ++inked;
+        QVERIFY2(inked > 3, qPrintable(QStringLiteral("marker %1 has no name above it").arg(i)));
+    }
+}
+
+// 坐标标注, the menu's last item, hides the labels and shows them again; the canvas's image and
+// every control stay as they were, and nothing is redrawn.
+void TestReadout::labelsHideAndShowFromTheMenu() {
+    ReadoutWindow w;
+    const QImage image = w.canvas().image();
+    QImage labelled;
+    QTRY_VERIFY((labelled = w.onScreen()) != image.convertToFormat(QImage::Format_RGB32));
+    const QStringList textsBefore = w.texts();
+    w.startCounting();
+
+    w.chooseFromMenu(QStringLiteral("坐标标注"));
+    QVERIFY(w.labelsItemChecked);
+    QTRY_VERIFY(!w.form().labels->isVisible());
+    QTRY_COMPARE(w.onScreen(), image.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(w.canvas().image(), image);
+
+    w.chooseFromMenu(QStringLiteral("坐标标注"));
+    QVERIFY(!w.labelsItemChecked);
+    QTRY_VERIFY(w.form().labels->isVisible());
+    QTRY_COMPARE(w.onScreen(), labelled);
+    QCOMPARE(w.canvas().image(), image);
+    QCOMPARE(w.texts(), textsBefore);
+    QCOMPARE(w.redraws.count(), 0);
 }
 
 void TestReadout::dragTipTellsWhatTheReleaseGives_data() {
