@@ -13,7 +13,7 @@ namespace {
 
 // The axes reach 50 units into the margins (the torque axis from x = 50, the slip axis down to
 // y = 1150) and the markers rise to y = 50; the labels keep clear of those ends.
-constexpr double slipColumn = 44;   // the slip values end here, left of the torque axis
+constexpr double slipColumn = 44;    // the slip values end here, left of the torque axis
 constexpr double speedColumn = 1156; // the speeds begin here, right of the torque axis's end
 constexpr double torqueRow = 1152;   // the torque values hang below the slip axis's end
 constexpr double markerTops = 48;    // the markers' names stand on their tops
@@ -37,8 +37,8 @@ void addMarkerNames(std::vector<ChartLabel>& labels, std::vector<MarkerName> nam
     for (const MarkerName& name : names) {
         const double width = widthOf(name.text);
         const double left = std::max(name.x - width / 2, freeFrom);
-        labels.push_back({name.text, {left, markerTops}, Qt::AlignLeft | Qt::AlignBottom,
-                          name.colour});
+        labels.push_back(
+            {name.text, {left, markerTops}, Qt::AlignLeft | Qt::AlignBottom, name.colour});
         freeFrom = left + width + nameGap;
     }
 }
@@ -49,17 +49,25 @@ std::vector<ChartLabel> chartLabels(const ChartInputs& inputs,
                                     const std::function<double(const QString&)>& widthOf) {
     std::vector<ChartLabel> labels;
     for (int i = 0; i < 4; ++i)
-        labels.push_back({QString::number(i), {plotX(i), torqueRow},
-                          Qt::AlignHCenter | Qt::AlignTop, colour::black});
-    labels.push_back({QStringLiteral("转矩倍数 T/Tₙ"), {1196, torqueRow},
-                      Qt::AlignRight | Qt::AlignTop, colour::black});
+        labels.push_back({QString::number(i),
+                          {plotX(i), torqueRow},
+                          Qt::AlignHCenter | Qt::AlignTop,
+                          colour::black});
+    labels.push_back({QStringLiteral("转矩倍数 T/Tₙ"),
+                      {1196, torqueRow},
+                      Qt::AlignRight | Qt::AlignTop,
+                      colour::black});
 
     for (std::size_t i = 0; i < slipValues.size(); ++i) {
         const double y = 100 + 200 * static_cast<double>(i);
-        labels.push_back({QString::fromLatin1(slipValues[i]), {slipColumn, y},
-                          Qt::AlignRight | Qt::AlignVCenter, colour::black});
-        labels.push_back({QString::fromLatin1(speedValues[i]), {speedColumn, y},
-                          Qt::AlignLeft | Qt::AlignVCenter, colour::black});
+        labels.push_back({QString::fromLatin1(slipValues[i]),
+                          {slipColumn, y},
+                          Qt::AlignRight | Qt::AlignVCenter,
+                          colour::black});
+        labels.push_back({QString::fromLatin1(speedValues[i]),
+                          {speedColumn, y},
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          colour::black});
     }
     labels.push_back(
         {QStringLiteral("转差率 s"), {4, 4}, Qt::AlignLeft | Qt::AlignTop, colour::black});
