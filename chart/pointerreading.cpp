@@ -47,7 +47,8 @@ public:
     double leastGap(double sk, int first, int last) const {
         const double sLow = sampleSlip(first - 1);
         const double sHigh = sampleSlip(last);
-        double low = klossTorque(stages_.lambda, sLow, sk);
+        // Sample 0 is the synchronous point, T = 0, where the formula would divide by s = 0.
+        double low = sLow > 0 ? klossTorque(stages_.lambda, sLow, sk) : 0.0;
         double high = low;
         const auto include = [&](double T) {
             low = std::min(low, T);
