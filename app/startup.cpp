@@ -28,9 +28,6 @@ struct HeldMessage {
 QtMessageHandler previousHandler = nullptr;
 QList<HeldMessage>* held = nullptr;
 
-// Qt gives up on a platform that cannot start with a fatal message, which aborts the program and
-// suggests reinstalling it. Before that it warns about the display it could not reach; those
-// notes are kept until it is clear whether the platform came up.
 // Qt's warning that the platform plugin itself could not be loaded (a platform named wrongly, a
 // plugin missing), as against one that loaded and could not reach its display.
 QString platformFailure() {
@@ -39,6 +36,10 @@ QString platformFailure() {
             return message.text;
     return {};
 }
+
+// Qt gives up on a platform that cannot start with a fatal message, which aborts the program and
+// suggests reinstalling it. Before that it warns about the display it could not reach; those
+// notes are kept until it is clear whether the platform came up.
 
 void holdOrExit(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
@@ -54,9 +55,8 @@ void holdOrExit(QtMsgType type, const QMessageLogContext& context, const QString
 
 QByteArray noDisplayLine(const QString& platformFailure) {
     if (!platformFailure.isEmpty())
-        return "Quorvane: 无法加载显示平台，无法打开窗口 / cannot load the display platform, "
-               "cannot "
-               "open the window: " +
+        return QByteArray("Quorvane: 无法加载显示平台，无法打开窗口 / cannot load the display "
+                          "platform, cannot open the window: ") +
                platformFailure.simplified().toUtf8();
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty())

@@ -90,9 +90,11 @@ public:
     void setPosition(int slider, int position) override {
         // A slider holds its position within its range.
         position = std::clamp(position, minimum_[slider], maximum_[slider]);
-        if (position == positions_[slider] || nesting >= nestingLimit)
+        if (position == positions_[slider])
             return;
         positions_[slider] = position;
+        if (nesting >= nestingLimit)
+            return;
         const Nesting depth;
         followSlider(*this, slider);
     }
