@@ -1,6 +1,8 @@
 #include "frmcurve.h"
 
+#include "accessiblewindow.h"
 #include "apptitle.h"
+#include "chartlabellayer.h"
 #include "chartreadout.h"
 #include "leavechecks.h"
 #include "messagebox.h"
@@ -83,6 +85,7 @@ FRMCURVE::FRMCURVE(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("FRMCURVE"));
     setWindowTitle(toolkit::applicationTitle);
+    toolkit::announceAsWindow(staticMetaObject);
     // Every size, so that a dock or a task switcher need not blur a small one.
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
@@ -145,10 +148,12 @@ void FRMCURVE::createControls() {
         slider->setPageStep(100);
         slider->setValue(initialPositions[i]);
         slider->setAccessibleName(QString::fromUtf8(sliderNames[i]));
-        // The bound the thumb would give, as its field would show it once the drag ends.
-        slider->setDragTip([name = slider->accessibleName()](int position) {
-            return QStringLiteral("%1 = %2").arg(
-                name, QString::fromStdString(*numbers::singleText(position / 1000.0)));
+        // Both bounds as letting go would leave them, once the coupling has run.
+        slider->setDragTip([this, i](int position) {
+            const rules::BoundTexts bounds = rules::boundsOnRelease(form_, i, position);
+            return QStringLiteral("λ1 = %1  λ2 = %2")
+                .arg(QString::fromStdString(bounds.lambda1),
+                     QString::fromStdString(bounds.lambda2));
         });
         form_.HScroll1[i] = slider;
     }
@@ -158,6 +163,8 @@ void FRMCURVE::createControls() {
     form_.CURVE->setAccessibleName(QStringLiteral("启动特性曲线图"));
     form_.CURVE->setFocusPolicy(Qt::NoFocus);
     form_.readout = new chart::ChartReadout(*form_.CURVE);
+    form_.labels = new chart::ChartLabelLayer(*form_.CURVE);
+    form_.readout->offerLabels(*form_.labels);
 
     form_.ONLYLINEARY =
         named(new QCheckBox(QStringLiteral("线性部分"), this), QStringLiteral("ONLYLINEARY"));

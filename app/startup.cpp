@@ -28,12 +28,22 @@ struct HeldMessage {
 QtMessageHandler previousHandler = nullptr;
 QList<HeldMessage>* held = nullptr;
 
+// Qt's warning that the platform plugin itself could not be loaded (a platform named wrongly, a
+// plugin missing), as against one that loaded and could not reach its display.
+QString platformFailure() {
+    for (const HeldMessage& message : *held)
+        if (message.type == QtWarningMsg && message.category == "qt.qpa.plugin")
+            return message.text;
+    return {};
+}
+
 // Qt gives up on a platform that cannot start with a fatal message, which aborts the program and
 // suggests reinstalling it. Before that it warns about the display it could not reach; those
 // notes are kept until it is clear whether the platform came up.
+
 void holdOrExit(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        std::fputs(noDisplayLine().constData(), stderr);
+        std::fputs(noDisplayLine(platformFailure()).constData(), stderr);
         std::fputc('\n', stderr);
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
@@ -43,7 +53,11 @@ void holdOrExit(QtMsgType type, const QMessageLogContext& context, const QString
 
 } // namespace
 
-QByteArray noDisplayLine() {
+QByteArray noDisplayLine(const QString& platformFailure) {
+    if (!platformFailure.isEmpty())
+        return QByteArray("Quorvane: 无法加载显示平台，无法打开窗口 / cannot load the display "
+                          "platform, cannot open the window: ") +
+               platformFailure.simplified().toUtf8();
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty())
         return "Quorvane: 没有可用的显示器（未设置 DISPLAY），无法打开窗口 / no usable display "

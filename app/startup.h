@@ -21,8 +21,9 @@ public:
     DisplayCheck& operator=(const DisplayCheck&) = delete;
 };
 
-// The line printed when there is no display, naming the display that was asked for.
-QByteArray noDisplayLine();
+// The line printed when the window cannot be opened: with Qt's reason when the platform plugin
+// itself could not be loaded, else naming the display that was asked for.
+QByteArray noDisplayLine(const QString& platformFailure);
 
 // Qt's built-in texts (button captions, the context menus of fields and sliders) in Simplified
 // Chinese, whatever the user's locale, like the rest of the interface. False where Qt's Chinese

@@ -10,6 +10,7 @@
 
 namespace chart {
 
+class ChartLabelLayer;
 class ChartReadout;
 
 // The controls the chart is drawn from and into. The window owns them.
@@ -19,6 +20,8 @@ struct ChartControls {
     toolkit::Canvas* CURVE = nullptr;
     // The layer over the canvas that reads the chart back: optional, the window has one.
     ChartReadout* readout = nullptr;
+    // The axes' and markers' labels over the canvas: optional, the window has them.
+    ChartLabelLayer* labels = nullptr;
 };
 
 } // namespace chart

@@ -85,6 +85,13 @@ void ChartReadout::openMenu(QPoint globalPosition) {
     menu->addAction(QStringLiteral("复制图表"), this, &ChartReadout::copyChart);
     menu->addAction(QStringLiteral("复制窗口图像"), this, &ChartReadout::copyWindowImage);
     menu->addAction(QStringLiteral("复制数据"), this, &ChartReadout::copyTable);
+    if (labels_) {
+        menu->addSeparator();
+        QAction* labelsShown = menu->addAction(QStringLiteral("坐标标注"));
+        labelsShown->setCheckable(true);
+        labelsShown->setChecked(!labels_->isHidden());
+        connect(labelsShown, &QAction::toggled, labels_, &QWidget::setVisible);
+    }
     menu->popup(globalPosition);
 }
 

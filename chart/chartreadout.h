@@ -34,6 +34,9 @@ public:
     // The read-out beside the pointer, for tests and assistive technology to find by name.
     const toolkit::FloatingTip& tip() const { return *tip_; }
 
+    // The labels the menu's last item, 坐标标注, hides and shows again.
+    void offerLabels(QWidget& labels) { labels_ = &labels; }
+
     // What the menu's items copy.
     void copyChart() const;
     void copyWindowImage() const;
@@ -51,6 +54,7 @@ private:
     toolkit::FloatingTip* tip_;
     std::optional<DrawnChart> chart_;
     std::optional<QPoint> pointer_; // over the canvas, in its widget pixels
+    QWidget* labels_ = nullptr;
 };
 
 } // namespace chart

@@ -1,12 +1,14 @@
 #include "pointerreading.h"
 
 #include "chartmath.h"
-#include "numbers.h"
 #include "plotpoint.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace chart {
 
@@ -45,7 +47,8 @@ public:
     double leastGap(double sk, int first, int last) const {
         const double sLow = sampleSlip(first - 1);
         const double sHigh = sampleSlip(last);
-        double low = klossTorque(stages_.lambda, sLow, sk);
+        // Sample 0 is the synchronous point, T = 0, where the formula would divide by s = 0.
+        double low = sLow > 0 ? klossTorque(stages_.lambda, sLow, sk) : 0.0;
         double high = low;
         const auto include = [&](double T) {
             low = std::min(low, T);
@@ -96,6 +99,27 @@ QString fixed3(double value) {
     return QString::number(value, 'f', 3);
 }
 
+// Four significant digits, trailing zeros kept so that readings line up ("0.1600", "2.000"),
+// with an exponent only for magnitudes far from 1 ("1.049e-05"), as the read-out is glanced at,
+// not copied: the table keeps every digit.
+QString fourDigits(double value) {
+    std::array<char, 32> text{};
+    const auto scientific =
+        std::to_chars(text.begin(), text.end(), value, std::chars_format::scientific, 3);
+    const std::string_view written(text.data(), scientific.ptr - text.data());
+    const std::size_t e = written.find('e');
+    if (e == std::string_view::npos) // not a finite number
+        return QString::fromLatin1(written.data(), static_cast<qsizetype>(written.size()));
+    int exponent = 0;
+    std::from_chars(written.data() + e + 1 + (written[e + 1] == '+'), written.end(), exponent);
+    if (exponent < -4 || exponent > 3)
+        return QString::fromLatin1(written.data(), static_cast<qsizetype>(written.size()));
+    // Fixed at the same digit place rounds the value exactly as the scientific form did.
+    const auto fixed =
+        std::to_chars(text.begin(), text.end(), value, std::chars_format::fixed, 3 - exponent);
+    return QString::fromLatin1(text.data(), fixed.ptr - text.data());
+}
+
 double torqueAt(QPointF plot) {
     return (plot.x() - 100) / 300;
 }
@@ -144,8 +168,7 @@ QString readoutText(const PointerReading& reading) {
         const double s = slipAt(stage->point);
         return QStringLiteral("第 %1 级  sk = %2  T = %3  s = %4  %5")
             .arg(stage->k)
-            .arg(QString::fromStdString(numbers::doubleText(stage->sk).value_or("")))
-            .arg(fixed3(torqueAt(stage->point)), fixed3(s),
+            .arg(fourDigits(stage->sk), fourDigits(torqueAt(stage->point)), fixed3(s),
                  s <= stage->sk ? QStringLiteral("稳定段") : QStringLiteral("不稳定段"));
     }
     const double s = slipAt(reading.plot);

@@ -35,7 +35,8 @@ PointerReading readPointer(const DrawnChart& chart, QPointF pointer,
                            const raster::CanvasScale& scale);
 
 // "T = 1.234  s = 0.456  n/n₀ = 0.544", or on a curve "第 3 级  sk = 0.4096  T = 1.996  s = 0.412
-// 稳定段" (稳定段 up to sk, 不稳定段 beyond); T = (x − 100)/300, s = (y − 100)/1000.
+// 稳定段" (稳定段 up to sk, 不稳定段 beyond); T = (x − 100)/300, s = (y − 100)/1000. On a curve sk
+// and T have four significant digits.
 QString readoutText(const PointerReading& reading);
 
 } // namespace chart

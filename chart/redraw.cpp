@@ -1,6 +1,7 @@
 #include "redraw.h"
 
 #include "chartdescription.h"
+#include "chartlabellayer.h"
 #include "chartreadout.h"
 #include "plotpoint.h"
 
@@ -39,6 +40,8 @@ DrawnChart BTN_REDRAW_Click(const ChartControls& form) {
     drawChart(*form.CURVE, chart);
     if (form.readout)
         form.readout->showChart(chart);
+    if (form.labels)
+        form.labels->showChart(chart);
     setChartDescription(form, chart.stages ? std::max(chart.stages->stages, 0) : 0);
     return chart;
 }

@@ -10,23 +10,19 @@ namespace rules {
 
 namespace {
 
-struct BoundControls {
-    toolkit::TextField& field;
-    toolkit::Slider& slider;
+struct BoundPlace {
+    int parameter;
+    int slider;
 };
 
-BoundControls controlsOf(const FormControls& form, Bound bound) {
+BoundPlace placeOf(Bound bound) {
     if (bound == Bound::upper)
-        return {*form.PARA1[chart::param::lambda1], *form.HScroll1[0]};
-    return {*form.PARA1[chart::param::lambda2], *form.HScroll1[1]};
+        return {chart::param::lambda1, 0};
+    return {chart::param::lambda2, 1};
 }
 
 Bound otherOf(Bound bound) {
     return bound == Bound::upper ? Bound::lower : Bound::upper;
-}
-
-std::optional<double> valueOf(const toolkit::TextField& field) {
-    return chart::strictNumberOf(field);
 }
 
 std::optional<int> positionFor(std::optional<double> bound) {
@@ -44,38 +40,56 @@ std::optional<int> positionForOtherBound(std::optional<double> bound) {
     return positionFor(bound);
 }
 
-void writePosition(toolkit::Slider& slider, std::optional<int> position) {
+void writePosition(BoundControls& bounds, int slider, std::optional<int> position) {
     if (position)
-        slider.setValue(*position);
+        bounds.setPosition(slider, *position);
 }
 
 // λav² / bound, written as double text into the other bound's field. With a divisor of 0, or a
 // λav or bound that is no number, the other bound has no value and its text is left as it is.
-void writeOtherBound(toolkit::TextField& otherField, std::optional<double> lambdaAv,
+void writeOtherBound(BoundControls& bounds, int otherParameter, std::optional<double> lambdaAv,
                      std::optional<double> bound) {
     if (!lambdaAv || !bound || *bound == 0)
         return;
     if (const std::optional<std::string> text = numbers::doubleText(*lambdaAv * *lambdaAv / *bound))
-        chart::setFieldText(otherField, *text);
+        bounds.setText(otherParameter, *text);
 }
 
 } // namespace
 
+std::optional<double> WindowBounds::value(int parameter) const {
+    return chart::strictNumberOf(*form_.PARA1[parameter]);
+}
+
+void WindowBounds::setText(int parameter, const std::string& text) {
+    chart::setFieldText(*form_.PARA1[parameter], text);
+}
+
+int WindowBounds::position(int slider) const {
+    return form_.HScroll1[slider]->value();
+}
+
+void WindowBounds::setPosition(int slider, int position) {
+    form_.HScroll1[slider]->setValue(position);
+}
+
 void coupleBounds(const FormControls& form, Bound leading) {
-    const BoundControls lead = controlsOf(form, leading);
-    writeBoundPosition(lead.slider, valueOf(lead.field));
-    otherBoundFollows(form, leading);
+    WindowBounds bounds(form);
+    const BoundPlace lead = placeOf(leading);
+    writeBoundPosition(bounds, lead.slider, bounds.value(lead.parameter));
+    otherBoundFollows(bounds, leading);
 }
 
-void otherBoundFollows(const FormControls& form, Bound leading) {
-    const BoundControls lead = controlsOf(form, leading);
-    const BoundControls other = controlsOf(form, otherOf(leading));
-    writeOtherBound(other.field, valueOf(*form.PARA1[chart::param::lambdaAv]), valueOf(lead.field));
-    writePosition(other.slider, positionForOtherBound(valueOf(other.field)));
+void otherBoundFollows(BoundControls& bounds, Bound leading) {
+    const BoundPlace lead = placeOf(leading);
+    const BoundPlace other = placeOf(otherOf(leading));
+    writeOtherBound(bounds, other.parameter, bounds.value(chart::param::lambdaAv),
+                    bounds.value(lead.parameter));
+    writePosition(bounds, other.slider, positionForOtherBound(bounds.value(other.parameter)));
 }
 
-void writeBoundPosition(toolkit::Slider& slider, std::optional<double> bound) {
-    writePosition(slider, positionFor(bound));
+void writeBoundPosition(BoundControls& bounds, int slider, std::optional<double> bound) {
+    writePosition(bounds, slider, positionFor(bound));
 }
 
 } // namespace rules

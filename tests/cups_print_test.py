@@ -53,6 +53,21 @@ def wait_until(condition, seconds, step=0.1):
     return condition()
 
 
+def debian_cups_pdf_settings(replaced):
+    """The settings of the machine's own cups-pdf.conf, as Debian installs it, but `replaced`."""
+    settings = []
+    try:
+        with open(os.path.join(CUPS_PDF_CONF_DIR, "cups-pdf.conf")) as f:
+            for line in f:
+                words = line.split(None, 1)
+                if words and not words[0].startswith("#") and words[0] not in replaced:
+                    settings.append(line if line.endswith("\n") else line + "\n")
+    except FileNotFoundError:
+        raise Skip("%s/cups-pdf.conf is not installed (printer-driver-cups-pdf)" %
+                   CUPS_PDF_CONF_DIR)
+    return "".join(settings)
+
+
 class PrintServer:
     def __init__(self, root):
         self.root = root
@@ -126,6 +141,10 @@ DefaultAuthType None
 DefaultPolicy default
 """)
         with open(self.cups_pdf_conf, "w") as f:
+            # Debian's own settings for cups-pdf, as the system's queue has them, with only the
+            # folders, the log and the group moved to this run's.
+            f.write(debian_cups_pdf_settings(("Out", "AnonDirName", "Spool", "Log", "LogType",
+                                              "Grp", "UserUMask")))
             f.write(f"""Out {self.out}
 AnonDirName {self.out}
 Spool {r}/cups-pdf-spool

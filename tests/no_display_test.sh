@@ -36,4 +36,12 @@ check "default platform, no display set" -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -
 check "default platform, display :$absent served by nobody" -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
     DISPLAY=":$absent"
 grep -q ":$absent" "$work/err" || fail "the line does not name the display :$absent"
+# A platform that does not exist, with or without a display: Qt's reason is kept, not taken for a
+# display that cannot be reached.
+for display in "" ":$absent"; do
+    check "platform bogus, display '$display'" QT_QPA_PLATFORM=bogus DISPLAY="$display"
+    grep -qF 'Could not find the Qt platform plugin "bogus"' "$work/err" ||
+        fail "platform bogus: Qt's reason is lost"
+    ! grep -q 'cannot connect' "$work/err" || fail "platform bogus: blamed on the display"
+done
 echo "PASS: no display, a clear error and exit status 1"

@@ -3,8 +3,9 @@
 # the program, the menu entry, the icons at every size and as a drawing, and the AppStream
 # metadata are where a desktop and a software centre find them, the entry passes
 # desktop-file-validate and the metadata `appstreamcli validate`, and the package depends on
-# Debian's Qt runtime with Qt's Chinese texts and on the CJK fonts. The same files come out of
-# `cmake --install`.
+# Debian's Qt runtime with Qt's Chinese texts and on the CJK fonts; it carries the manual page,
+# the changelog and the copyright Debian asks for, and Debian's own checker, lintian, reports
+# neither an error nor a warning. The same files come out of `cmake --install`.
 set -euo pipefail
 cpack=$1
 build=$2
@@ -30,6 +31,10 @@ installed=(
     usr/share/applications/quorvane.desktop
     usr/share/icons/hicolor/scalable/apps/quorvane.svg
     "$metainfo"
+    usr/share/man/man1/quorvane.1.gz
+    usr/share/doc/quorvane/changelog.gz
+    usr/share/doc/quorvane/copyright
+    usr/share/doc/quorvane/README.md
 )
 for size in "${sizes[@]}"; do
     installed+=("usr/share/icons/hicolor/${size}x$size/apps/quorvane.png")
@@ -74,6 +79,24 @@ grep -qP '<summary>[^<]*[A-Za-z]' "$info" || fail "no English summary"
 grep -q '<screenshot type="default">' "$info" || fail "no screenshot"
 grep -q "<release version=\"$(dpkg-deb -f "$deb" Version)\"" "$info" ||
     fail "the metadata does not give this release, $(dpkg-deb -f "$deb" Version)"
+
+# Lintian's verdict, with its tags shown; informational notes are not asked about.
+verdict=0
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || verdict=$?
+grep -v '^running with root privileges' "$work/lintian.log" || true
+[ "$verdict" = 0 ] || fail "lintian reports errors or warnings"
+
+manual=$work/root/usr/share/man/man1/quorvane.1.gz
+page=$(MANWIDTH=80 man --warnings -l "$manual" 2>"$work/man.err") || fail "man cannot show quorvane(1)"
+[ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "man warns about quorvane(1)"; }
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS PRINTING FILES; do
+    grep -qx "$section" <<<"$page" || fail "quorvane(1) has no $section section"
+done
+grep -q 'takes no options' <<<"$page" || fail "quorvane(1) does not say that it takes no options"
+grep -q '/usr/share/doc/quorvane/README.md' <<<"$page" || fail "quorvane(1) does not name the README"
+zcat "$work/root/usr/share/doc/quorvane/changelog.gz" | head -n 1 |
+    grep -q "^quorvane ($(dpkg-deb -f "$deb" Version))" ||
+    fail "the changelog does not begin with this release"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"

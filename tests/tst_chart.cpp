@@ -3,8 +3,10 @@
 #include "chartfixture.h"
 
 #include "chartcolours.h"
+#include "chartlabels.h"
 #include "chartlines.h"
 #include "chartmath.h"
+#include "numbers.h"
 #include "redraw.h"
 
 #include "initialinputs.h"
@@ -49,6 +51,8 @@ private slots:
     void markersAndPrestageLinesFollowTheirFields_data();
     void markersAndPrestageLinesFollowTheirFields();
     void redrawHandsBackWhatItRead();
+    void markerNamesStandSideBySide_data();
+    void markerNamesStandSideBySide();
 };
 
 void TestChart::stagesEndOnTheAxis_data() {
@@ -320,6 +324,56 @@ void TestChart::redrawHandsBackWhatItRead() {
     const DrawnChart withoutRatio = BTN_REDRAW_Click(fixture.form);
     QVERIFY(!withoutRatio.stages);
     QCOMPARE(linesOfKind(withoutRatio.lines, Kind::axis).size(), 2u);
+}
+
+void TestChart::markerNamesStandSideBySide_data() {
+    QTest::addColumn<QStringList>("markers"); // λav, λ1, λ2 texts
+    QTest::addColumn<QStringList>("named");   // left to right
+    QTest::newRow("initial texts")
+        << QStringList{"1", "2", "0.5"} << QStringList{"λ2", "λav", "λ1"};
+    QTest::newRow("all three at λav")
+        << QStringList{"1", "1", "1"} << QStringList{"λav", "λ1", "λ2"};
+    QTest::newRow("λ1 a hair right of λav")
+        << QStringList{"1", "1.001", "0.999"} << QStringList{"λ2", "λav", "λ1"};
+    QTest::newRow("λ1 off the canvas, λ2 no number")
+        << QStringList{"1", "4", "x"} << QStringList{"λav"};
+    QTest::newRow("beyond double range")
+        << QStringList{"1", "1e999", "-1e300"} << QStringList{"λav"};
+}
+
+// Each marker on the canvas is named above its top, centred on it unless the name before is in
+// the way; names never overlap, and none stands inside the plot area.
+void TestChart::markerNamesStandSideBySide() {
+    QFETCH(QStringList, markers);
+    QFETCH(QStringList, named);
+    ChartInputs inputs = initialInputs();
+    inputs.lambdaAv = numbers::strictNumber(markers[0].toStdString());
+    inputs.lambda1 = numbers::strictNumber(markers[1].toStdString());
+    inputs.lambda2 = numbers::strictNumber(markers[2].toStdString());
+    const auto widthOf = [](const QString& text) {
+        return 20.0 * static_cast<double>(text.size());
+    };
+
+    QStringList names;
+    double freeFrom = -1e9;
+    for (const ChartLabel& label : chartLabels(inputs, widthOf)) {
+        QVERIFY2(!plotArea.contains(label.anchor), qPrintable(label.text));
+        if (!label.text.startsWith(u'λ'))
+            continue;
+        names << label.text;
+        QCOMPARE(label.alignment, Qt::AlignLeft | Qt::AlignBottom);
+        QVERIFY(label.anchor.y() <= 50); // above the markers' tops
+        QVERIFY2(label.anchor.x() >= freeFrom, qPrintable(label.text + " overlaps"));
+        freeFrom = label.anchor.x() + widthOf(label.text);
+    }
+    QCOMPARE(names, named);
+    if (named == QStringList{"λ2", "λav", "λ1"} && markers[1] == "2") {
+        // Far apart, each is centred on its marker.
+        const std::vector<ChartLabel> labels = chartLabels(inputs, widthOf);
+        const auto lambda1 = std::find_if(labels.begin(), labels.end(),
+                                          [](const ChartLabel& l) { return l.text == "λ1"; });
+        QCOMPARE(lambda1->anchor.x() + widthOf("λ1") / 2, 700.0);
+    }
 }
 
 QTEST_MAIN(TestChart)

@@ -78,6 +78,7 @@ private slots:
     void chartDescription_data();
     void chartDescription();
     void logoIsAPressableImageThatNeverTakesTheFocus();
+    void windowIsAnnouncedAsAWindowHoldingItsControls();
     void slidersAreDescribedByTheirBounds();
 };
 
@@ -244,6 +245,28 @@ void TestDesktop::logoIsAPressableImageThatNeverTakesTheFocus() {
     QTRY_COMPARE(fixture.focusName(), QStringLiteral("PARA1_0"));
     QCOMPARE(logo->focusPolicy(), Qt::NoFocus);
     QVERIFY(fixture.redraws.isEmpty());
+}
+
+// A screen reader meets a window (AT-SPI's frame, Qt's Window role) named by the title, under the
+// application and holding the controls, not a nameless filler.
+void TestDesktop::windowIsAnnouncedAsAWindowHoldingItsControls() {
+    WindowFixture fixture;
+    QAccessibleInterface* window = accessible(fixture.window.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quorvane"));
+    QAccessibleInterface* application = window->parent();
+    QVERIFY(application);
+    QCOMPARE(application->role(), QAccessible::Application);
+    QVERIFY(application->indexOfChild(window) >= 0);
+
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             fixture.field(0), fixture.slider(1), fixture.form().CURVE, fixture.form().ONLYLINEARY,
+             fixture.window->findChild<QWidget*>(QStringLiteral("BTN_PRINT"))}) {
+        QAccessibleInterface* inside = accessible(control);
+        QCOMPARE(inside->parent(), window);
+        QVERIFY(window->indexOfChild(inside) >= 0);
+        QVERIFY(inside->role() != QAccessible::Window);
+    }
 }
 
 void TestDesktop::slidersAreDescribedByTheirBounds() {

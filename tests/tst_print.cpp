@@ -91,6 +91,10 @@ void TestPrint::pdfPrinterReceivesTheWindowAsItStands() {
     QVERIFY(printer->pageLayout().orientation() == QPageLayout::Landscape);
     printedpage::compareContent(pdf, textsOnPage(window), largestPicture(window));
     printedpage::compareWithGrab(printedpage::rasterise(pdf, 150), grab, probesOf(window));
+    // Qt 6.4's PDF writer names a glyph by the lowest character the font maps to it, and Noto CJK
+    // draws 比 (U+6BD4) with the glyph of the Kangxi radical ⽐ (U+2F50).
+    QEXPECT_FAIL("", "Qt names the glyph of 比 by the radical ⽐, U+2F50", Continue);
+    QVERIFY(printedpage::text(pdf).contains(QStringLiteral("公比系数")));
 }
 
 void TestPrint::printButtonWithoutDefaultPrinterChangesNothing() {

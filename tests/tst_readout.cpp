@@ -5,6 +5,7 @@
 
 #include "windowfixture.h"
 
+#include "chartlabellayer.h"
 #include "chartreadout.h"
 #include "floatingtip.h"
 #include "numbers.h"
@@ -48,11 +49,28 @@ struct ReadoutWindow : WindowFixture {
         QStringList items;
         for (const QAction* action : menu->actions())
             items << action->text();
-        QCOMPARE(items, (QStringList{"复制图表", "复制窗口图像", "复制数据"}));
+        // The separator before the labels' item has no text.
+        QCOMPARE(items, (QStringList{"复制图表", "复制窗口图像", "复制数据", "", "坐标标注"}));
         QAction* chosen = menu->actions().at(items.indexOf(item));
+        labelsItemChecked = menu->actions().constLast()->isChecked();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }
+
+    // The canvas as the screen shows it, with what lies over its image.
+    QImage onScreen() const {
+        return canvas().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The widget pixels of the plot area, a pixel inside its lines so that the axes' ends and
+    // the grid's edges, which the labels keep clear of, stay outside it too.
+    QRect plotAreaPixels() const {
+        const QPoint topLeft = pixelOf(100, 100) + QPoint(1, 1);
+        const QPoint bottomRight = pixelOf(1100, 1100) - QPoint(1, 1);
+        return {topLeft, bottomRight};
+    }
+
+    mutable bool labelsItemChecked = false;
 
     QStringList copiedTableLines() const {
         QGuiApplication::clipboard()->clear();
@@ -64,6 +82,22 @@ struct ReadoutWindow : WindowFixture {
         return table.split(u'\n');
     }
 };
+
+// Where the slider draws its thumb, as the style lays it out.
+QRect thumbOf(const toolkit::Slider& slider) {
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = Qt::Horizontal;
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.pageStep = slider.pageStep();
+    option.singleStep = slider.singleStep();
+    option.subControls = QStyle::SC_All;
+    return slider.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                          &slider);
+}
 
 QString doubleText(double value) {
     return QString::fromStdString(*numbers::doubleText(value));
@@ -82,17 +116,21 @@ private slots:
     void menuCopiesTheChart();
     void menuCopiesTheWindowImage();
     void menuCopiesTheTable();
-    void sliderDragShowsTheBound();
+    void labelsStandInTheMargins_data();
+    void labelsStandInTheMargins();
+    void labelsHideAndShowFromTheMenu();
+    void dragTipTellsWhatTheReleaseGives_data();
+    void dragTipTellsWhatTheReleaseGives();
 };
 
 void TestReadout::readoutBesideThePointer_data() {
     QTest::addColumn<QPointF>("plot");
     QTest::addColumn<QString>("pattern");
     QTest::newRow("first stage's peak, T = 2, s = 0.16")
-        << QPointF(700, 260) << "^第 1 级  sk = 0\\.16  T = 2\\.000  s = 0\\.1\\d\\d  稳定段$";
+        << QPointF(700, 260) << "^第 1 级  sk = 0\\.1600  T = 2\\.000  s = 0\\.1\\d\\d  稳定段$";
     QTest::newRow("first stage beyond its peak")
         << QPointF(100 + 300 * 4 / (0.5 / 0.16 + 0.16 / 0.5), 600)
-        << "^第 1 级  sk = 0\\.16  T = 1\\.1\\d\\d  s = 0\\.\\d{3}  不稳定段$";
+        << "^第 1 级  sk = 0\\.1600  T = 1\\.1\\d\\d  s = 0\\.\\d{3}  不稳定段$";
     QTest::newRow("far from every curve")
         << QPointF(940, 1000) << "^T = 2\\.\\d{3}  s = 0\\.\\d{3}  n/n₀ = 0\\.\\d{3}$";
 }
@@ -137,7 +175,7 @@ void TestReadout::readoutDescribesTheLastRedraw() {
     w.startCounting();
     w.pointAt(700, 260);
     QTRY_VERIFY(w.tip().isVisible());
-    QVERIFY2(w.tip().text().startsWith(QStringLiteral("第 1 级  sk = 0.16  ")),
+    QVERIFY2(w.tip().text().startsWith(QStringLiteral("第 1 级  sk = 0.1600  ")),
              qPrintable(w.tip().text()));
     QCOMPARE(w.field(chart::param::ratio)->text(), QStringLiteral("2"));
     QCOMPARE(w.redraws.count(), 0);
@@ -147,7 +185,7 @@ void TestReadout::readoutDescribesTheLastRedraw() {
     QTest::mouseClick(redraw, Qt::LeftButton);
     QTRY_VERIFY(w.redraws.count() > 0);
     w.pointAt(700, 300);
-    QTRY_VERIFY(w.tip().text().startsWith(QStringLiteral("第 1 级  sk = 0.2  ")));
+    QTRY_VERIFY(w.tip().text().startsWith(QStringLiteral("第 1 级  sk = 0.2000  ")));
 }
 
 void TestReadout::menuCopiesTheChart_data() {
@@ -224,47 +262,147 @@ void TestReadout::menuCopiesTheTable() {
     QCOMPARE(w.copiedTableLines(), QStringList{lines[0]});
 }
 
-void TestReadout::sliderDragShowsTheBound() {
+void TestReadout::labelsStandInTheMargins_data() {
+    QTest::addColumn<int>("upperPosition");        // λ1's slider, 0 to leave it
+    QTest::addColumn<QList<int>>("markerTorques"); // λav, λ1, λ2 in thousandths
+    QTest::newRow("initial texts") << 0 << QList<int>{1000, 2000, 500};
+    QTest::newRow("all three markers at λav") << 800 << QList<int>{1000, 1000, 1000};
+    QTest::newRow("λ1 at the slider's end") << 3000 << QList<int>{1000, 3003, 333};
+}
+
+// The labels are drawn over the image in the margins only: inside the plot area the screen shows
+// the canvas's image pixel for pixel; the markers' names stand above them in their colours; the
+// image itself is the chart alone.
+void TestReadout::labelsStandInTheMargins() {
+    QFETCH(int, upperPosition);
+    QFETCH(QList<int>, markerTorques);
     ReadoutWindow w;
-    toolkit::Slider* slider = w.slider(0); // λ1
+    if (upperPosition != 0)
+        w.slider(0)->setValue(upperPosition);
+    QTRY_VERIFY(w.form().labels->isVisible());
+    const QImage image = w.canvas().image().convertToFormat(QImage::Format_RGB32);
+    QImage screen;
+    QTRY_VERIFY((screen = w.onScreen()) != image); // the labels are painted
+    QCOMPARE(screen.size(), image.size());
+
+    const QRect plot = w.plotAreaPixels();
+    QCOMPARE(screen.copy(plot), image.copy(plot));
+    // The margins hold the labels: the values, the names.
+    const QRect below(0, w.pixelOf(0, 1152).y(), screen.width(), screen.height());
+    QVERIFY(screen.copy(below) != image.copy(below));
+
+    // A name's ink, anti-aliased into the grey background, is tinted towards its marker's one
+    // channel: red for λav, green for λ1, blue for λ2; black and grey have none.
+    const auto tint = [](QColor c, int channel) {
+        const std::array<int, 3> rgb = {c.red(), c.green(), c.blue()};
+        int others = 0;
+        for (int k = 0; k < 3; ++k)
+            if (k != channel)
+                others = std::max(others, rgb[k]);
+        return rgb[channel] - others;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int x = w.pixelOf(100 + 0.3 * markerTorques[i], 0).x();
+        int inked = 0;
+        // Above the markers' round ends, which reach a pixel beyond y = 50.
+        for (int px = std::max(0, x - 40); px <= std::min(screen.width() - 1, x + 40); ++px)
+            for (int py = 0; py < w.pixelOf(0, 44).y(); ++py)
+                if (tint(screen.pixelColor(px, py), i) > 40)
+                    ++inked;
+        QVERIFY2(inked > 3, qPrintable(QStringLiteral("marker %1 has no name above it").arg(i)));
+    }
+}
+
+// 坐标标注, the menu's last item, hides the labels and shows them again; the canvas's image and
+// every control stay as they were, and nothing is redrawn.
+void TestReadout::labelsHideAndShowFromTheMenu() {
+    ReadoutWindow w;
+    const QImage image = w.canvas().image();
+    QImage labelled;
+    QTRY_VERIFY((labelled = w.onScreen()) != image.convertToFormat(QImage::Format_RGB32));
+    const QStringList textsBefore = w.texts();
+    w.startCounting();
+
+    w.chooseFromMenu(QStringLiteral("坐标标注"));
+    QVERIFY(w.labelsItemChecked);
+    QTRY_VERIFY(!w.form().labels->isVisible());
+    QTRY_COMPARE(w.onScreen(), image.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(w.canvas().image(), image);
+
+    w.chooseFromMenu(QStringLiteral("坐标标注"));
+    QVERIFY(!w.labelsItemChecked);
+    QTRY_VERIFY(w.form().labels->isVisible());
+    QTRY_COMPARE(w.onScreen(), labelled);
+    QCOMPARE(w.canvas().image(), image);
+    QCOMPARE(w.texts(), textsBefore);
+    QCOMPARE(w.redraws.count(), 0);
+}
+
+void TestReadout::dragTipTellsWhatTheReleaseGives_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("aim");
+    QTest::addColumn<QString>("tip");
+    // λ1 below λav is lifted back to it, and λ2 follows up to λav.
+    QTest::newRow("λ1 dragged below λav") << 0 << 800 << "λ1 = 1  λ2 = 1";
+    // λ2 above λav moves λ1 to λav, whose own handling brings λ2 down to it.
+    QTest::newRow("λ2 dragged above λav") << 1 << 1200 << "λ1 = 1  λ2 = 1";
+    QTest::newRow("λ2 dragged to 400") << 1 << 400 << "λ1 = 2.5  λ2 = 0.4";
+    QTest::newRow("λ1 dragged to 1700, settling a step away")
+        << 0 << 1700 << "λ1 = 1.701  λ2 = 0.587889476778366";
+    QTest::newRow("λ1 dragged to the end") << 0 << 3000 << "λ1 = 3.003003003003  λ2 = 0.333";
+}
+
+// The thumb dragged with the real mouse: the tip shows both bounds as letting go leaves them,
+// nothing changes until then, and the fields after the release read as the tip did.
+void TestReadout::dragTipTellsWhatTheReleaseGives() {
+    QFETCH(int, index);
+    QFETCH(int, aim);
+    QFETCH(QString, tip);
+    ReadoutWindow w;
+    toolkit::Slider* slider = w.slider(index);
     QSignalSpy changes(slider, &QAbstractSlider::valueChanged);
 
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = Qt::Horizontal;
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.pageStep = slider->pageStep();
-    option.singleStep = slider->singleStep();
-    option.subControls = QStyle::SC_All;
-    const QRect thumb = slider->style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                                        QStyle::SC_ScrollBarSlider, slider);
-    QVERIFY(thumb.isValid());
-    QTest::mousePress(slider, Qt::LeftButton, {}, thumb.center());
+    const QPoint grip = thumbOf(*slider).center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, grip);
     // The press took the focus from the λ field, whose leave check redraws; the drag then may not.
     const QStringList textsBefore = w.texts();
     w.startCounting();
-    QTest::mouseMove(slider, thumb.center() - QPoint(40, 0));
-    QTRY_VERIFY(slider->dragTip() && slider->dragTip()->isVisible());
-    const int position = slider->sliderPosition();
-    QVERIFY(position < 2000);
-    QCOMPARE(slider->dragTip()->text(), QStringLiteral("λ1 = %1").arg(QString::fromStdString(
-                                            *numbers::singleText(position / 1000.0))));
+    // Pixel by pixel towards the aim, stopping at the pixel whose position lies nearest it.
+    const int direction = aim < slider->value() ? -1 : 1;
+    QPoint pointer = grip;
+    int best = slider->sliderPosition();
+    for (QPoint next = grip; std::abs(slider->sliderPosition() - aim) > 0;) {
+        next += QPoint(direction, 0);
+        QTest::mouseMove(slider, next);
+        const int reached = slider->sliderPosition();
+        if (std::abs(reached - aim) < std::abs(best - aim)) {
+            best = reached;
+            pointer = next;
+        }
+        if ((reached - aim) * direction >= 0 || !slider->rect().contains(next))
+            break;
+    }
+    QTest::mouseMove(slider, pointer);
+    QTRY_COMPARE(slider->sliderPosition(), best);
+    // A pixel of the track spans a dozen positions; the last step to the aim is the scroll bar's
+    // own write that a drag makes, the thumb still held.
+    slider->setSliderPosition(aim);
+    QVERIFY(slider->dragTip() && slider->dragTip()->isVisible());
+    const QString shown = slider->dragTip()->text();
+    QCOMPARE(shown, tip);
     // Nothing raised while dragging.
     QCOMPARE(changes.count(), 0);
     QCOMPARE(w.texts(), textsBefore);
     QCOMPARE(w.redraws.count(), 0);
 
-    QTest::mouseRelease(slider, Qt::LeftButton, {}, thumb.center() - QPoint(40, 0));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, pointer);
     QTRY_VERIFY(!slider->dragTip()->isVisible());
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(slider->value(), position);
-    // The coupling then writes λ1 back as λav² over λ2 as its slider took it, within a step.
-    QVERIFY(std::abs(w.field(chart::param::lambda1)->text().toDouble() - position / 1000.0) <
-            0.001);
+    QVERIFY(changes.count() > 0);
     QVERIFY(w.redraws.count() > 0);
+    QCOMPARE(
+        QStringLiteral("λ1 = %1  λ2 = %2")
+            .arg(w.field(chart::param::lambda1)->text(), w.field(chart::param::lambda2)->text()),
+        shown);
 }
 
 QTEST_MAIN(TestReadout)

@@ -6,6 +6,7 @@
 #include "chartcolours.h"
 #include "messages.h"
 #include "numbers.h"
+#include "torquesliders.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -65,6 +66,8 @@ private slots:
     void userSliderMovesRaiseTheChange();
     void dragRaisesNothingUntilReleased();
     void meanBeyondSinglePrecisionLiftsTheUpperBound();
+    void boundsOnReleaseAreWhatTheHandlerWrites_data();
+    void boundsOnReleaseAreWhatTheHandlerWrites();
     void pressThatShowedAMessageDoesNothing_data();
     void pressThatShowedAMessageDoesNothing();
     void leavingForAnotherWindowChecksNothing();
@@ -533,6 +536,46 @@ void TestRules::meanBeyondSinglePrecisionLiftsTheUpperBound() {
     QCOMPARE(fixture.field(7)->text(), QStringLiteral("3"));
     QCOMPARE(fixture.field(8)->text(), QStringLiteral("3.33333333333333e+199"));
     QCOMPARE(fixture.redraws.count(), 2);
+}
+
+void TestRules::boundsOnReleaseAreWhatTheHandlerWrites_data() {
+    QTest::addColumn<QString>("mean");
+    QTest::newRow("λav 1") << "1";
+    QTest::newRow("λav 1.2") << "1.2";
+    QTest::newRow("λav 0.0004, bounds below a position") << "0.0004";
+    QTest::newRow("λav 0") << "0";
+    QTest::newRow("λav 2.9, the other bound above 3") << "2.9";
+    QTest::newRow("λav beyond single range") << "1e100";
+    QTest::newRow("λav not a number") << "abc";
+}
+
+// What the drag tip shows is worked out on a copy of the controls; the real handler, run by the
+// same move of the real slider, must then leave exactly those texts, nested writes and all.
+void TestRules::boundsOnReleaseAreWhatTheHandlerWrites() {
+    QFETCH(QString, mean);
+    WindowFixture fixture;
+    fixture.field(6)->setText(mean);
+    for (int position = 1; position <= 3000; position += 37) {
+        for (int index = 0; index < 2; ++index) {
+            const QString row = QStringLiteral("slider %1 to %2").arg(index).arg(position);
+            const QStringList textsBefore = fixture.texts();
+            const int positionBefore = fixture.slider(index)->value();
+            fixture.startCounting();
+            const rules::BoundTexts expected =
+                rules::boundsOnRelease(fixture.form(), index, position);
+            QVERIFY2(fixture.texts() == textsBefore && fixture.redraws.isEmpty() &&
+                         fixture.slider(index)->value() == positionBefore,
+                     qPrintable(row + ": worked out by writing"));
+
+            fixture.slider(index)->setValue(position);
+            QVERIFY2(fixture.field(7)->text().toStdString() == expected.lambda1 &&
+                         fixture.field(8)->text().toStdString() == expected.lambda2,
+                     qPrintable(QStringLiteral("%1: %2 %3, handler %4 %5")
+                                    .arg(row, QString::fromStdString(expected.lambda1),
+                                         QString::fromStdString(expected.lambda2),
+                                         fixture.field(7)->text(), fixture.field(8)->text())));
+        }
+    }
 }
 
 // A press on a control while λ2 holds a broken value shows message E from the focus change,

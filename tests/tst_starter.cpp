@@ -197,11 +197,30 @@ void TestStarter::readoutText_data() {
     QTest::newRow("on a curve, but none drawn")
         << noCurves << QPointF(700, 260) << "T = 2.000  s = 0.160  n/n₀ = 0.840";
     QTest::newRow("first stage's peak") << initialInputs() << QPointF(700, 260)
-                                        << "第 1 级  sk = 0.16  T = 2.000  s = 0.160  稳定段";
+                                        << "第 1 级  sk = 0.1600  T = 2.000  s = 0.160  稳定段";
     // Stage 1 at its sample s = 0.5: T = 4 / (0.5 / 0.16 + 0.16 / 0.5) = 1.1611.
     QTest::newRow("first stage beyond its peak")
         << initialInputs() << QPointF(100 + 300 * 4 / (0.5 / 0.16 + 0.16 / 0.5), 600)
-        << "第 1 级  sk = 0.16  T = 1.161  s = 0.500  不稳定段";
+        << "第 1 级  sk = 0.1600  T = 1.161  s = 0.500  不稳定段";
+    // At standstill: T = 4 / (1 / 0.16 + 0.16) = 0.62402, four digits below 1 too.
+    QTest::newRow("first stage at standstill, T below 1")
+        << initialInputs() << QPointF(100 + 300 * 4 / (1 / 0.16 + 0.16), 1100)
+        << "第 1 级  sk = 0.1600  T = 0.6240  s = 1.000  不稳定段";
+    // sk = 0.123456789 is shown to four digits, its sample s = 0.123 just below the peak.
+    ChartInputs manyDigits = initialInputs();
+    manyDigits.Sm = 0.1;
+    manyDigits.q = 1.23456789;
+    QTest::newRow("a critical slip of many digits")
+        << manyDigits << QPointF(100 + 300 * 4 / (0.123 / 0.123456789 + 0.123456789 / 0.123), 223)
+        << "第 1 级  sk = 0.1235  T = 2.000  s = 0.123  稳定段";
+    ChartInputs tinySlip = initialInputs();
+    tinySlip.Sm = 1.23456789e-5;
+    tinySlip.q = 1;
+    tinySlip.N = 1;
+    // Its first sample, s = 0.001, at T = 4 / (0.001 / sk + sk / 0.001) = 0.049378.
+    QTest::newRow("a tiny critical slip, with an exponent")
+        << tinySlip << QPointF(100 + 300 * 4 / (0.001 / 1.23456789e-5 + 1.23456789e-5 / 0.001), 101)
+        << "第 1 级  sk = 1.235e-05  T = 0.04938  s = 0.001  不稳定段";
     QTest::newRow("left of the T = 0 axis")
         << initialInputs() << QPointF(40, 1150) << "T = -0.200  s = 1.050  n/n₀ = -0.050";
 }
