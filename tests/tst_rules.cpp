@@ -34,6 +34,7 @@ QStringList withTexts(std::initializer_list<std::pair<int, QString>> changes) {
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Preset)
 Q_DECLARE_METATYPE(QList<Preset>)
 
 class TestRules : public QObject {
@@ -50,6 +51,8 @@ private slots:
     void pressThatShowedAMessageDoesNothing_data();
     void pressThatShowedAMessageDoesNothing();
     void leavingForAnotherWindowChecksNothing();
+    void boundThatCannotHoldSendsTheFocusToTheMean_data();
+    void boundThatCannotHoldSendsTheFocusToTheMean();
     void typingAfterTheBoxGoesIntoTheFieldNamed_data();
     void typingAfterTheBoxGoesIntoTheFieldNamed();
     void coincidingMarkersShowTheLastDrawn_data();
@@ -137,14 +140,14 @@ void TestRules::userActions_data() {
     QTest::newRow("λ2 0") << none << Action::Tab << lambda2 << "0"
                           << withTexts({{lambda2, "0.001"}}) << 2000 << 500 << QStringList{E}
                           << "PARA1_8" << 0;
-    QTest::newRow("λav 0, Tab: λ2 can never hold")
+    QTest::newRow("λav 0, Tab: no λ2 can hold, the focus goes to λav")
         << none << Action::Tab << lambdaAv << "0"
         << withTexts({{lambdaAv, "0"}, {lambda2, "0.001"}}) << 2000 << 500 << QStringList{E}
-        << "PARA1_8" << 0;
-    QTest::newRow("λav 0, λ left: the field left to the reset fails in turn")
+        << "PARA1_6" << 0;
+    QTest::newRow("λav 0, λ left: the field left for λav fails in turn")
         << QList<Preset>{{lambdaAv, "0"}} << Action::Tab << lambda << "2.0"
         << withTexts({{lambdaAv, "0"}, {lambda2, "0.001"}}) << 2000 << 500 << QStringList{E, E}
-        << "PARA1_8" << 0;
+        << "PARA1_6" << 0;
 
     QTest::newRow("Sm and λpr1 broken, λpr2 left: the nested check reports λpr1")
         << QList<Preset>{{criticalSlip, "-1"}, {prestage1, "-1"}} << Action::Tab << prestage2
@@ -199,7 +202,7 @@ void TestRules::userActions_data() {
     QTest::newRow("λav 0, λ1 0: a divisor of 0 leaves λ2")
         << QList<Preset>{{lambdaAv, "0"}} << Action::Backtab << lambda1 << "0"
         << withTexts({{lambdaAv, "0"}, {lambda1, "0"}, {lambda2, "0.001"}}) << 1 << 1
-        << QStringList{E} << "PARA1_8" << 2;
+        << QStringList{E} << "PARA1_6" << 2;
     QTest::newRow("λav junk, λ1 slider moved: λ2 left as it is")
         << QList<Preset>{{lambdaAv, "abc"}} << Action::MoveSlider << 0 << "1500"
         << withTexts({{lambdaAv, "abc"}, {lambda1, "1.5"}}) << 1500 << 500 << QStringList()
@@ -424,6 +427,59 @@ void TestRules::leavingForAnotherWindowChecksNothing() {
     QTRY_VERIFY(fixture.field(8)->hasFocus());
     fixture.pressKey(Qt::Key_Tab);
     QCOMPARE(fixture.messages.texts(), QStringList{message::notWithinLowerBound});
+}
+
+void TestRules::boundThatCannotHoldSendsTheFocusToTheMean_data() {
+    QTest::addColumn<QList<Preset>>("presets"); // each typed and left with Tab, in turn
+    QTest::addColumn<Preset>("broken");         // typed and left with Tab: one box
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("mean"); // typed into λav once it has the focus
+    QTest::addColumn<QString>("upperBound");
+    QTest::addColumn<QString>("lowerBound");
+
+    using namespace chart::param;
+    QTest::newRow("λav 0: no λ2 within (0, λav]")
+        << QList<Preset>() << Preset{lambdaAv, "0"} << message::notWithinLowerBound << "1.2"
+        << "3"
+        << "0.48";
+    QTest::newRow("λav 4 above 3: no λ1 within [λav, 3]")
+        << QList<Preset>{{lambda, "5"}, {lambdaAv, "4"}} << Preset{lambda1, "3"}
+        << message::notWithinUpperBound << "3"
+        << "3"
+        << "3";
+}
+
+// Where λav leaves the failing bound no value that passes, the focus goes to λav instead, so
+// that the person can correct what blocks; a valid λav then passes every check.
+void TestRules::boundThatCannotHoldSendsTheFocusToTheMean() {
+    QFETCH(QList<Preset>, presets);
+    QFETCH(Preset, broken);
+    QFETCH(QString, message);
+    QFETCH(QString, mean);
+    QFETCH(QString, upperBound);
+    QFETCH(QString, lowerBound);
+
+    using namespace chart::param;
+    WindowFixture fixture;
+    for (const Preset& preset : presets) {
+        fixture.typeInto(preset.field, preset.text);
+        fixture.pressKey(Qt::Key_Tab);
+    }
+    QCOMPARE(fixture.messages.texts(), QStringList());
+
+    fixture.typeInto(broken.field, broken.text);
+    fixture.pressKey(Qt::Key_Tab);
+    QCOMPARE(fixture.messages.texts(), QStringList{message});
+    QTRY_VERIFY(fixture.window->isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), fixture.field(lambdaAv));
+
+    fixture.startCounting();
+    fixture.typeInto(lambdaAv, mean);
+    fixture.pressKey(Qt::Key_Tab);
+    QCOMPARE(fixture.messages.texts(), QStringList());
+    QCOMPARE(fixture.field(lambda1)->text(), upperBound);
+    QCOMPARE(fixture.field(lambda2)->text(), lowerBound);
+    QVERIFY(fixture.redraws.count() > 0);
 }
 
 void TestRules::typingAfterTheBoxGoesIntoTheFieldNamed_data() {
