@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "apptitle.h"
+#include "printjob.h"
 
 #include <QApplication>
 #include <QFont>
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QTranslator>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -40,6 +42,10 @@ void holdOrExit(QtMsgType type, const QMessageLogContext& context, const QString
     }
     held->append({type, text, context.category, context.file, context.line, context.function});
 }
+
+// Ample for a server that answers: a job takes a few tens of milliseconds (BM_Print), and the
+// window has closed by then, well within a second, when the server does not answer.
+constexpr std::chrono::milliseconds lastPrintWait{500};
 
 } // namespace
 
@@ -84,6 +90,12 @@ void setUpApplication(QApplication& application) {
     QApplication::setApplicationName(toolkit::applicationTitle);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
     static_cast<void>(loadQtChinese(application));
+}
+
+int endProgram(int status) {
+    if (!toolkit::waitForPrintJob(lastPrintWait))
+        std::_Exit(status);
+    return status;
 }
 
 } // namespace app
