@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QWidget>
 
+#include <new>
 #include <utility>
 
 namespace toolkit {
@@ -99,19 +100,24 @@ bool printWindow(QWidget& window, QPrinter& printer) {
 
 // The server is asked for its default printer, and for that printer's details, only on the job's
 // thread: each question may wait as long as the server keeps silent.
+// A page that cannot get its memory is a print that did not happen, as silent as any other.
 bool printWindowOnDefaultPrinter(QWidget& window) {
     if (printJobUnderWay())
         return false;
-    PageRecording page = PageRecording::of(window);
-    if (page.isEmpty())
+    try {
+        PageRecording page = PageRecording::of(window);
+        if (page.isEmpty())
+            return false;
+        return startPrintJob([page = std::move(page)] {
+            const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+            if (defaultPrinter.isNull())
+                return;
+            QPrinter printer(defaultPrinter, QPrinter::HighResolution);
+            static_cast<void>(printPage(page, printer));
+        });
+    } catch (const std::bad_alloc&) {
         return false;
-    return startPrintJob([page = std::move(page)] {
-        const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
-        if (defaultPrinter.isNull())
-            return;
-        QPrinter printer(defaultPrinter, QPrinter::HighResolution);
-        static_cast<void>(printPage(page, printer));
-    });
+    }
 }
 
 } // namespace toolkit
