@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <utility>
 
 namespace app {
@@ -87,6 +88,10 @@ bool loadQtChinese(QApplication& application) {
 }
 
 void setUpApplication(QApplication& application) {
+    // Each thread that allocates (the redraw's helpers, a print job) would otherwise get a malloc
+    // arena of its own, up to eight for each core, and every arena keeps what it once held; two
+    // keep the largest chart's memory about a sixth lower (tst_memory) at no cost to the redraw.
+    static_cast<void>(mallopt(M_ARENA_MAX, 2));
     QApplication::setApplicationName(toolkit::applicationTitle);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
     static_cast<void>(loadQtChinese(application));

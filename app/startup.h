@@ -30,7 +30,7 @@ QByteArray noDisplayLine();
 // translation is not installed; the program then runs with Qt's English.
 bool loadQtChinese(QApplication& application);
 
-// The application's name, its interface font and Qt's Chinese.
+// The application's name, its interface font and Qt's Chinese, and the allocator's arenas few.
 void setUpApplication(QApplication& application);
 
 // What main() returns once the event loop has ended with `status`. A print job still under way

@@ -7,6 +7,7 @@
 
 #include "windowstate.h"
 
+#include "startup.h"
 #include "windowprinter.h"
 
 #include <QClipboard>
@@ -86,6 +87,7 @@ class TestMemory : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void redrawWithoutMemoryLeavesTheWindowAsItWas();
     void linesForAPrinterWithoutMemoryAreGivenUp();
     void tableWithoutMemoryIsNotCopied();
@@ -143,6 +145,11 @@ void typeAndLeave(const WindowFixture& fixture, int field, const QString& text) 
 }
 
 } // namespace
+
+// Set up as the program is, whose memory this measures.
+void TestMemory::initTestCase() {
+    app::setUpApplication(*qApp);
+}
 
 void TestMemory::redrawWithoutMemoryLeavesTheWindowAsItWas() {
     WindowFixture fixture;
