@@ -275,7 +275,8 @@ void FRMCURVE::ONLYLINEARY_Click() {
 }
 
 // A print that fails is cancelled inside and says nothing; the window is only read, and the chart
-// goes to paper as it stands, not redrawn.
+// goes to paper as it stands, not redrawn. The job goes on without the window, which answers
+// meanwhile; a press while an earlier job is still under way is dropped.
 void FRMCURVE::BTN_PRINT_Click() {
     static_cast<void>(toolkit::printWindowOnDefaultPrinter(*this));
 }

@@ -16,5 +16,5 @@ int main(int argc, char* argv[]) {
 
     FRMCURVE window;
     window.show();
-    return application->exec();
+    return app::endProgram(application->exec());
 }

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "apptitle.h"
+#include "printjob.h"
 
 #include <QApplication>
 #include <QFont>
@@ -8,8 +9,10 @@
 #include <QList>
 #include <QTranslator>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <utility>
 
 namespace app {
@@ -50,6 +53,10 @@ void holdOrExit(QtMsgType type, const QMessageLogContext& context, const QString
     }
     held->append({type, text, context.category, context.file, context.line, context.function});
 }
+
+// Ample for a server that answers: a job takes a few tens of milliseconds (BM_Print), and the
+// window has closed by then, well within a second, when the server does not answer.
+constexpr std::chrono::milliseconds lastPrintWait{500};
 
 } // namespace
 
@@ -95,9 +102,19 @@ bool loadQtChinese(QApplication& application) {
 }
 
 void setUpApplication(QApplication& application) {
+    // Each thread that allocates (the redraw's helpers, a print job) would otherwise get a malloc
+    // arena of its own, up to eight for each core, and every arena keeps what it once held; two
+    // keep the largest chart's memory about a sixth lower (tst_memory) at no cost to the redraw.
+    static_cast<void>(mallopt(M_ARENA_MAX, 2));
     QApplication::setApplicationName(toolkit::applicationTitle);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
     static_cast<void>(loadQtChinese(application));
+}
+
+int endProgram(int status) {
+    if (!toolkit::waitForPrintJob(lastPrintWait))
+        std::_Exit(status);
+    return status;
 }
 
 } // namespace app

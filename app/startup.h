@@ -1,7 +1,8 @@
 #pragma once
 
 // What the program sets up around its window: Qt's own words in Chinese, the interface font,
-// and a plain error instead of an abort where there is no display to open the window on.
+// and a plain error instead of an abort where there is no display to open the window on; and
+// how it ends with a print job still waiting on its server.
 
 #include <QByteArray>
 
@@ -30,7 +31,13 @@ QByteArray noDisplayLine(const QString& platformFailure);
 // translation is not installed; the program then runs with Qt's English.
 bool loadQtChinese(QApplication& application);
 
-// The application's name, its interface font and Qt's Chinese.
+// The application's name, its interface font and Qt's Chinese, and the allocator's arenas few.
 void setUpApplication(QApplication& application);
+
+// What main() returns once the event loop has ended with `status`. A print job still under way
+// is given a moment to reach its server; one that the server still holds after it is left
+// behind: the program then ends at once with `status`, without running the destructors whose
+// objects that job's thread may still be using. The program writes no files, so nothing is lost.
+int endProgram(int status);
 
 } // namespace app

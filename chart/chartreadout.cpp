@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <new>
+
 namespace chart {
 
 namespace {
@@ -107,9 +109,15 @@ void ChartReadout::copyWindowImage() const {
         QGuiApplication::clipboard()->setImage(image);
 }
 
+// The table of tens of thousands of stages is megabytes of text; without the memory for it
+// nothing is copied and the clipboard keeps what it had.
 void ChartReadout::copyTable() const {
-    if (chart_)
+    if (!chart_)
+        return;
+    try {
         QGuiApplication::clipboard()->setText(QString::fromStdString(starterTable(*chart_)));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 } // namespace chart

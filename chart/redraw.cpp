@@ -6,6 +6,7 @@
 #include "plotpoint.h"
 
 #include <algorithm>
+#include <new>
 #include <span>
 
 namespace chart {
@@ -35,15 +36,24 @@ void drawChart(toolkit::Canvas& CURVE, const DrawnChart& chart) {
     drawLines(CURVE, chart.lines.overCurves);
 }
 
+// A redraw that cannot get its memory, for the samples of tens of thousands of stages say, is
+// skipped: the chart, its read-out and its description stay as they were, and the result is an
+// empty chart. The image is kept as it stands beforehand, which costs nothing until then.
 DrawnChart BTN_REDRAW_Click(const ChartControls& form) {
-    const DrawnChart chart = describeChart(readChartInputs(form));
-    drawChart(*form.CURVE, chart);
-    if (form.readout)
-        form.readout->showChart(chart);
-    if (form.labels)
-        form.labels->showChart(chart);
-    setChartDescription(form, chart.stages ? std::max(chart.stages->stages, 0) : 0);
-    return chart;
+    const QImage before = form.CURVE->image();
+    try {
+        DrawnChart chart = describeChart(readChartInputs(form));
+        drawChart(*form.CURVE, chart);
+        if (form.readout)
+            form.readout->showChart(chart);
+        if (form.labels)
+            form.labels->showChart(chart);
+        setChartDescription(form, chart.stages ? std::max(chart.stages->stages, 0) : 0);
+        return chart;
+    } catch (const std::bad_alloc&) {
+        form.CURVE->restore(before);
+        return {};
+    }
 }
 
 } // namespace chart

@@ -1,7 +1,9 @@
 #include "sidebyside.h"
 
 #include <atomic>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -48,40 +50,74 @@ void computeSideBySide(int jobs, int threads, int slotCount,
         }
         return jobs;
     };
+    // A compute that throws (no memory for its results) ends the whole run: the job counts as
+    // done, so that nothing waits for it, no job is claimed after it, and the first such failure
+    // is thrown again on the calling thread once every helper has returned.
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    std::atomic<bool> failed{false};
+    const auto fail = [&](std::exception_ptr thrown) {
+        {
+            const std::lock_guard lock(failureMutex);
+            if (!failure)
+                failure = std::move(thrown);
+        }
+        failed.store(true, std::memory_order_release);
+        next.store(jobs, std::memory_order_release);
+        used.store(jobs, std::memory_order_release);
+        used.notify_all();
+    };
     const auto run = [&](int job) {
-        compute(job, job % slotCount);
+        try {
+            compute(job, job % slotCount);
+        } catch (...) {
+            fail(std::current_exception());
+        }
         done[job].store(true, std::memory_order_release);
         done[job].notify_all();
     };
     {
         std::vector<std::jthread> pool;
-        pool.reserve(std::size_t(helpers));
-        for (int h = 0; h < helpers; ++h)
-            pool.emplace_back([&] {
-                for (;;) {
-                    const int u = used.load(std::memory_order_acquire);
-                    const int job = claim();
-                    if (job == jobs)
-                        return;
-                    if (job >= 0)
-                        run(job);
+        // Fewer helpers than asked for, where the system has no more threads to give, only
+        // leave more of the jobs to the calling thread, which computes them too.
+        try {
+            pool.reserve(std::size_t(helpers));
+            for (int h = 0; h < helpers; ++h)
+                pool.emplace_back([&] {
+                    for (;;) {
+                        const int u = used.load(std::memory_order_acquire);
+                        const int job = claim();
+                        if (job == jobs)
+                            return;
+                        if (job >= 0)
+                            run(job);
+                        else
+                            used.wait(u, std::memory_order_acquire);
+                    }
+                });
+        } catch (const std::exception&) {
+        }
+        try {
+            for (int job = 0; job < jobs && !failed.load(std::memory_order_acquire); ++job) {
+                while (!done[job].load(std::memory_order_acquire)) {
+                    const int other = claim();
+                    if (other >= 0 && other < jobs)
+                        run(other);
                     else
-                        used.wait(u, std::memory_order_acquire);
+                        done[job].wait(false, std::memory_order_acquire);
                 }
-            });
-        for (int job = 0; job < jobs; ++job) {
-            while (!done[job].load(std::memory_order_acquire)) {
-                const int other = claim();
-                if (other >= 0 && other < jobs)
-                    run(other);
-                else
-                    done[job].wait(false, std::memory_order_acquire);
+                if (failed.load(std::memory_order_acquire))
+                    break;
+                use(job, job % slotCount);
+                used.store(job + 1, std::memory_order_release);
+                used.notify_all();
             }
-            use(job, job % slotCount);
-            used.store(job + 1, std::memory_order_release);
-            used.notify_all();
+        } catch (...) {
+            fail(std::current_exception());
         }
     } // the helpers have returned
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace chart

@@ -72,6 +72,10 @@ constexpr int stagesPerPlanJob = 2048;
 // Side by side only where there is enough to share: starting threads costs more than a chart of
 // a few stages takes.
 constexpr int jobsWorthThreads = 4;
+// The most jobs whose results are held at once, whatever the number of cores: a job's results
+// and working room take megabytes, so that two slots for each of fifteen cores held more than the
+// rest of the program (tst_memory's largest chart).
+constexpr int maxResultSlots = 4;
 
 struct TorqueRange {
     double low;
@@ -780,8 +784,9 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
     const StagePlan plan(curves, slips, family.lambda, sks, plain);
     Handing handing(curves);
     const int jobs = int((items.size() + runsPerJob - 1) / runsPerJob);
-    const int threads = !plain && jobs >= jobsWorthThreads ? availableCores() : 1;
-    const int slotCount = 2 * threads;
+    const int threads =
+        !plain && jobs >= jobsWorthThreads ? std::min(availableCores(), maxResultSlots) : 1;
+    const int slotCount = std::min(2 * threads, maxResultSlots);
     std::vector<std::array<RunResult, runsPerJob>> results(std::size_t(std::min(slotCount, jobs)));
     const auto itemsOf = [&](int job) {
         const std::size_t first = std::size_t(job) * runsPerJob;

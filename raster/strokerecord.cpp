@@ -2,18 +2,42 @@
 
 #include <QPainter>
 
+#include <new>
+
 namespace raster {
 
 void StrokeRecord::clear() {
     points_.clear();
     strokes_.clear();
+    incomplete_ = false;
+}
+
+void StrokeRecord::giveUp() noexcept {
+    // Swapped with empty vectors, so that their memory goes too.
+    std::vector<QPoint>().swap(points_);
+    std::vector<Stroke>().swap(strokes_);
+    incomplete_ = true;
+}
+
+// Both limits are powers of two and the vectors grow by doubling, so the memory they hold stays
+// within them too.
+void StrokeRecord::add(std::span<const QPoint> grid, const PixelPen& pen, QRgb colour) noexcept {
+    if (grid.empty() || incomplete_)
+        return;
+    if (points_.size() + grid.size() > maxPoints || strokes_.size() + 1 > maxStrokes) {
+        giveUp();
+        return;
+    }
+    try {
+        append(grid, pen, colour);
+    } catch (const std::bad_alloc&) {
+        giveUp();
+    }
 }
 
 // A polyline that carries on from the end of the one before, in the same pen and colour, is the
 // same lines as one longer polyline: round joins cover what round ends would.
-void StrokeRecord::add(std::span<const QPoint> grid, const PixelPen& pen, QRgb colour) {
-    if (grid.empty())
-        return;
+void StrokeRecord::append(std::span<const QPoint> grid, const PixelPen& pen, QRgb colour) {
     // Most polylines kept are two or three points, for which appending them one by one is
     // cheaper than an insertion.
     const auto append = [this](std::span<const QPoint> points) {

@@ -17,26 +17,32 @@ namespace {
 
 // One step of the checks: the rule the field's strict number must keep, and what the user is told
 // and the field reset to when it does not. A text that is no number keeps no rule.
+//
+// A bound's rule depends on λav too, and for some λav no value of the bound keeps it. Were the
+// focus left in the bound then, every way out of it would fail again and the window could not be
+// left; `beyondTheField` says when that is so, and the focus goes to λav, the value that blocks.
 struct Check {
     int field;
     std::function<bool(double value)> rule;
     const QString& message;
     std::function<QString()> resetText;
+    std::function<bool()> beyondTheField = [] { return false; };
 };
 
 std::optional<double> valueOf(const FormControls& form, int field) {
     return chart::strictNumberOf(*form.PARA1[field]);
 }
 
-// Reports the broken rule, resets the field and gives it the focus. Moving the focus from code
-// makes the field that then loses it run its own checks, nested, with the reset text in place;
+// Reports the broken rule, resets the field and gives it (or λav) the focus. Moving the focus from
+// code makes the field that then loses it run its own checks, nested, with the reset text in place;
 // each such nested run fails, if at all, at a later field or at the same one (whose focus move
 // is then no move), so the nesting ends.
 void reject(const FormControls& form, const Check& check) {
     toolkit::showMessage(form.window, check.message);
     form.PARA1[check.field]->setText(check.resetText());
     form.PARA1[check.field]->setCursorPosition(0);
-    form.PARA1[check.field]->setFocus(Qt::OtherFocusReason);
+    const int focused = check.beyondTheField() ? param::lambdaAv : check.field;
+    form.PARA1[focused]->setFocus(Qt::OtherFocusReason);
 }
 
 bool holds(const FormControls& form, const Check& check) {
@@ -94,6 +100,11 @@ void PARA1_LostFocus(const FormControls& form, int index) {
             },
             message::notWithinUpperBound,
             [&] { return form.PARA1[param::lambdaAv]->text(); },
+            // No λ1 lies within [λav, 3].
+            [&] {
+                const std::optional<double> mean = value(param::lambdaAv);
+                return mean && *mean > 3;
+            },
         };
         if (!holds(form, upperBound))
             return;
@@ -108,6 +119,11 @@ void PARA1_LostFocus(const FormControls& form, int index) {
         },
         message::notWithinLowerBound,
         fixed("0.001"),
+        // No λ2 lies within (0, λav]; the checks before have held λav at 0 or above.
+        [&] {
+            const std::optional<double> mean = value(param::lambdaAv);
+            return mean && *mean == 0;
+        },
     };
     if (!holds(form, lowerBound))
         return;

@@ -2,6 +2,8 @@
 
 #include "canvas.h"
 
+#include <QPaintEngine>
+#include <QPainter>
 #include <QTest>
 
 #include <array>
@@ -21,6 +23,8 @@ private slots:
     void denseScreenDoublesTheImage();
     void farAwayAndInvalidCoordinates();
     void keepsTheLinesThatChangedItsImage();
+    void pageShowsTheImageWhereTheLinesAreGivenUp_data();
+    void pageShowsTheImageWhereTheLinesAreGivenUp();
 };
 
 static Canvas* chartCanvas(qreal ratio = 1) {
@@ -133,6 +137,113 @@ void TestCanvas::keepsTheLinesThatChangedItsImage() {
     canvas->line({100, 600}, {1100, 600}, Qt::black);
     canvas->setDevicePixelRatio(2); // a new, blank image
     QVERIFY(canvas->strokes().empty());
+}
+
+namespace {
+
+// A device that takes lines, as a printer's page does, and counts what it is given.
+class CountingEngine : public QPaintEngine {
+public:
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage& image, const QRectF&,
+                   Qt::ImageConversionFlags) override {
+        images << image.size();
+    }
+    // The background is a filled rectangle; the lines come as polylines and dots.
+    void drawPolygon(const QPointF*, int, PolygonDrawMode mode) override {
+        lines += mode == PolylineMode;
+    }
+    void drawPolygon(const QPoint*, int, PolygonDrawMode mode) override {
+        lines += mode == PolylineMode;
+    }
+    void drawPoints(const QPointF*, int) override { ++lines; }
+    void drawPath(const QPainterPath&) override {}
+    // Of the types a canvas gives its lines to.
+    Type type() const override { return QPaintEngine::Picture; }
+
+    QList<QSize> images;
+    int lines = 0;
+};
+
+class CountingDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable CountingEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return 849;
+        case PdmHeight:
+            return 537;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+};
+
+} // namespace
+
+// The lines kept for a printer have a fixed budget; past it, or after a drawing that could not be
+// finished, a page gets the image instead, until the canvas is cleared.
+void TestCanvas::pageShowsTheImageWhereTheLinesAreGivenUp_data() {
+    QTest::addColumn<int>("lines"); // each in another colour than the one before, on one spot
+    QTest::addColumn<bool>("restored");
+    QTest::addColumn<bool>("clearedAfter");
+    QTest::addColumn<bool>("asImage");
+    const int beyondBudget = int(raster::StrokeRecord::maxStrokes) + 1;
+    QTest::newRow("a few lines: lines") << 10 << false << false << false;
+    QTest::newRow("one more polyline than the budget: the image")
+        << beyondBudget << false << false << true;
+    QTest::newRow("as many as the budget: lines") << beyondBudget - 1 << false << false << false;
+    QTest::newRow("the image restored: the image") << 10 << true << false << true;
+    QTest::newRow("cleared after the budget: lines again")
+        << beyondBudget << false << true << false;
+}
+
+void TestCanvas::pageShowsTheImageWhereTheLinesAreGivenUp() {
+    QFETCH(int, lines);
+    QFETCH(bool, restored);
+    QFETCH(bool, clearedAfter);
+    QFETCH(bool, asImage);
+
+    std::unique_ptr<Canvas> canvas(chartCanvas());
+    canvas->clear();
+    canvas->setPenWidth(1);
+    const QImage blank = canvas->image();
+    for (int i = 0; i < lines; ++i)
+        canvas->line({100, 600}, {200, 600}, i % 2 == 0 ? Qt::red : Qt::blue);
+    if (restored)
+        canvas->restore(blank);
+    if (clearedAfter) {
+        canvas->clear();
+        canvas->line({100, 600}, {200, 600}, Qt::red);
+    }
+    QCOMPARE(canvas->strokes().incomplete(), asImage);
+    if (asImage)
+        QCOMPARE(canvas->strokes().pointCount(), std::size_t(0));
+    if (restored)
+        QCOMPARE(canvas->image(), blank);
+
+    CountingDevice page;
+    canvas->render(&page);
+    QCOMPARE(page.engine.images, asImage ? QList<QSize>{canvas->image().size()} : QList<QSize>());
+    QCOMPARE(page.engine.lines > 0, !asImage);
 }
 
 QTEST_MAIN(TestCanvas)

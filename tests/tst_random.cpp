@@ -20,6 +20,8 @@
 //   keeps its text, and λ2 may come out as 0. The test names that case and asserts the rest.
 // - No chain of nested handlings went deeper than 8 slider changes, 4 leave checks and 9 redraws
 //   in one action.
+// - After a box the focus is never in a bound that λav leaves no value to pass: λ2 with λav 0, λ1
+//   with λav above 3 (both among the typed texts); the focus is in λav there instead.
 // - After every message box the window is active again by itself, with or without a window
 //   manager. With openbox under a sanitized build on two busy cores, the window now and then lost
 //   the activation in an action that showed no box (a drag of a slider, a long text typed), once
@@ -729,6 +731,9 @@ private:
             fieldIndex(QApplication::focusWidget()) < 0)
             return QStringLiteral("a message was shown, but the focus is on '%1'")
                 .arg(fixture_.focusName());
+        if (messages.texts().size() > messagesChecked_)
+            if (const QString deadEnd = noWayOut(); !deadEnd.isEmpty())
+                return deadEnd;
         messagesChecked_ = messages.texts().size();
 
         // A chain of slider handlings that ran last keeps the coupling as well.
@@ -736,6 +741,24 @@ private:
             observer_.checkCoupling(QStringLiteral("slider changes"), false);
         if (!observer_.faults.isEmpty())
             return observer_.faults.join("; ");
+        return {};
+    }
+
+    // After a box the field with the focus can take a value that passes, so the person can leave
+    // it: a bound is never left with the focus where λav allows no value of it.
+    QString noWayOut() {
+        const std::optional<double> mean = valueOf(fixture_.field(lambdaAv)->text());
+        if (!mean)
+            return {};
+        const int focused = fieldIndex(QApplication::focusWidget());
+        if (focused == lambda1 && *mean > 3)
+            return QStringLiteral("the focus is in λ1 with λav above 3: no λ1 passes");
+        if (focused == lambda2 && *mean == 0)
+            return QStringLiteral("the focus is in λ2 with λav 0: no λ2 passes");
+        if (focused == lambdaAv && (*mean > 3 || *mean == 0))
+            ++observer_
+                  .tally[*mean == 0 ? QStringLiteral("box with λav 0: the focus in λav")
+                                    : QStringLiteral("box with λav above 3: the focus in λav")];
         return {};
     }
 

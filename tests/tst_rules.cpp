@@ -52,6 +52,7 @@ struct UserAction {
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Preset)
 Q_DECLARE_METATYPE(QList<Preset>)
 Q_DECLARE_METATYPE(UserAction)
 
@@ -71,6 +72,8 @@ private slots:
     void pressThatShowedAMessageDoesNothing_data();
     void pressThatShowedAMessageDoesNothing();
     void leavingForAnotherWindowChecksNothing();
+    void boundThatCannotHoldSendsTheFocusToTheMean_data();
+    void boundThatCannotHoldSendsTheFocusToTheMean();
     void typingAfterTheBoxGoesIntoTheFieldNamed_data();
     void typingAfterTheBoxGoesIntoTheFieldNamed();
     void coincidingMarkersShowTheLastDrawn_data();
@@ -229,22 +232,22 @@ void TestRules::userActions_data() {
          .messages = {message::notWithinLowerBound},
          .focus = "PARA1_8",
          .redraws = 0},
-        {.name = "λav 0, Tab: λ2 can never hold",
+        {.name = "λav 0, Tab: no λ2 can hold, the focus goes to λav",
          .action = Action::Tab,
          .target = lambdaAv,
          .input = "0",
          .texts = withTexts({{lambdaAv, "0"}, {lambda2, "0.001"}}),
          .messages = {message::notWithinLowerBound},
-         .focus = "PARA1_8",
+         .focus = "PARA1_6",
          .redraws = 0},
-        {.name = "λav 0, λ left: the field left to the reset fails in turn",
+        {.name = "λav 0, λ left: the field left for λav fails in turn",
          .presets = {{lambdaAv, "0"}},
          .action = Action::Tab,
          .target = lambda,
          .input = "2.0",
          .texts = withTexts({{lambdaAv, "0"}, {lambda2, "0.001"}}),
          .messages = {message::notWithinLowerBound, message::notWithinLowerBound},
-         .focus = "PARA1_8",
+         .focus = "PARA1_6",
          .redraws = 0},
 
         {.name = "Sm and λpr1 broken, λpr2 left: the nested check reports λpr1",
@@ -372,7 +375,7 @@ void TestRules::userActions_data() {
          .upperPosition = 1,
          .lowerPosition = 1,
          .messages = {message::notWithinLowerBound},
-         .focus = "PARA1_8",
+         .focus = "PARA1_6",
          .redraws = 2},
         {.name = "λav junk, λ1 slider moved: λ2 left as it is",
          .presets = {{lambdaAv, "abc"}},
@@ -639,6 +642,59 @@ void TestRules::leavingForAnotherWindowChecksNothing() {
     QTRY_VERIFY(fixture.field(8)->hasFocus());
     fixture.pressKey(Qt::Key_Tab);
     QCOMPARE(fixture.messages.texts(), QStringList{message::notWithinLowerBound});
+}
+
+void TestRules::boundThatCannotHoldSendsTheFocusToTheMean_data() {
+    QTest::addColumn<QList<Preset>>("presets"); // each typed and left with Tab, in turn
+    QTest::addColumn<Preset>("broken");         // typed and left with Tab: one box
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("mean"); // typed into λav once it has the focus
+    QTest::addColumn<QString>("upperBound");
+    QTest::addColumn<QString>("lowerBound");
+
+    using namespace chart::param;
+    QTest::newRow("λav 0: no λ2 within (0, λav]")
+        << QList<Preset>() << Preset{lambdaAv, "0"} << message::notWithinLowerBound << "1.2"
+        << "3"
+        << "0.48";
+    QTest::newRow("λav 4 above 3: no λ1 within [λav, 3]")
+        << QList<Preset>{{lambda, "5"}, {lambdaAv, "4"}} << Preset{lambda1, "3"}
+        << message::notWithinUpperBound << "3"
+        << "3"
+        << "3";
+}
+
+// Where λav leaves the failing bound no value that passes, the focus goes to λav instead, so
+// that the person can correct what blocks; a valid λav then passes every check.
+void TestRules::boundThatCannotHoldSendsTheFocusToTheMean() {
+    QFETCH(QList<Preset>, presets);
+    QFETCH(Preset, broken);
+    QFETCH(QString, message);
+    QFETCH(QString, mean);
+    QFETCH(QString, upperBound);
+    QFETCH(QString, lowerBound);
+
+    using namespace chart::param;
+    WindowFixture fixture;
+    for (const Preset& preset : presets) {
+        fixture.typeInto(preset.field, preset.text);
+        fixture.pressKey(Qt::Key_Tab);
+    }
+    QCOMPARE(fixture.messages.texts(), QStringList());
+
+    fixture.typeInto(broken.field, broken.text);
+    fixture.pressKey(Qt::Key_Tab);
+    QCOMPARE(fixture.messages.texts(), QStringList{message});
+    QTRY_VERIFY(fixture.window->isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), fixture.field(lambdaAv));
+
+    fixture.startCounting();
+    fixture.typeInto(lambdaAv, mean);
+    fixture.pressKey(Qt::Key_Tab);
+    QCOMPARE(fixture.messages.texts(), QStringList());
+    QCOMPARE(fixture.field(lambda1)->text(), upperBound);
+    QCOMPARE(fixture.field(lambda2)->text(), lowerBound);
+    QVERIFY(fixture.redraws.count() > 0);
 }
 
 void TestRules::typingAfterTheBoxGoesIntoTheFieldNamed_data() {

@@ -7,6 +7,7 @@
 
 #include "messagebox.h"
 #include "printedpage.h"
+#include "printjob.h"
 
 #include <QDebug>
 #include <QImage>
@@ -88,7 +89,8 @@ inline QPushButton* printButton(const FRMCURVE& window) {
 }
 
 // Presses the print button as a person would: whatever becomes of the print, the press shows no
-// message and leaves the window as it was, still open.
+// message and leaves the window as it was, still open, both at once and once the job it started
+// on its own thread has ended.
 inline void pressPrintChangesNothing(const FRMCURVE& window) {
     const WindowState before = WindowState::of(window);
     toolkit::MessageAnswerer answerer;
@@ -98,4 +100,7 @@ inline void pressPrintChangesNothing(const FRMCURVE& window) {
     QCOMPARE(answerer.texts(), QStringList());
     QCOMPARE(WindowState::of(window), before);
     QVERIFY(window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!toolkit::printJobUnderWay(), 60000);
+    QCOMPARE(answerer.texts(), QStringList());
+    QCOMPARE(WindowState::of(window), before);
 }

@@ -8,6 +8,8 @@
 #include <QPainter>
 
 #include <cmath>
+#include <new>
+#include <utility>
 
 namespace toolkit {
 
@@ -71,11 +73,25 @@ raster::CanvasScale Canvas::scale() const {
 
 void Canvas::clear() {
     fitImageToWidget();
+    if (!image_.isDetached()) {
+        QImage fresh(image_.size(), image_.format());
+        if (fresh.isNull())
+            throw std::bad_alloc();
+        image_ = std::move(fresh);
+    }
     image_.fill(palette().color(QPalette::Base));
     strokes_.clear();
     pen_ = QPointF(0, 0);
     update();
     emit cleared();
+}
+
+void Canvas::restore(const QImage& image) {
+    if (image.size() != image_.size() || image.format() != image_.format())
+        return;
+    image_ = image;
+    strokes_.giveUp();
+    update();
 }
 
 void Canvas::setPenWidth(int pixels) {
@@ -162,7 +178,16 @@ void Canvas::drawLines(QPainter& painter) const {
     painter.setClipRect(rect(), Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(1 / ratio_, 1 / ratio_);
-    strokes_.draw(painter);
+    // Lines that did not fit in the record, or that there is no memory to draw: the page gets the
+    // image itself, at its own pixels.
+    if (!strokes_.incomplete()) {
+        try {
+            strokes_.draw(painter);
+            return;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    painter.drawImage(QPointF(), image_);
 }
 
 } // namespace toolkit

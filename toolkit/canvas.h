@@ -44,8 +44,14 @@ public:
     void setDevicePixelRatio(qreal ratio);
     qreal devicePixelRatioOfImage() const { return ratio_; }
 
-    // Fills the image with the background colour and moves the pen to (0, 0).
+    // Fills the image with the background colour and moves the pen to (0, 0). An image held
+    // elsewhere (a copy of image(), kept to be restored) is left as it is: the canvas goes on in a
+    // fresh image, so that keeping the copy costs no copying. Throws std::bad_alloc when there is
+    // no memory for the fresh image.
     void clear();
+    // Puts back an image of the canvas's size taken before a drawing that could not be finished;
+    // the lines kept for a printer are given up, so that a page shows this image.
+    void restore(const QImage& image);
     // Pen width in widget pixels.
     void setPenWidth(int pixels);
     int penWidth() const { return penWidth_; }

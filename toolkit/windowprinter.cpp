@@ -2,11 +2,15 @@
 
 #include "apptitle.h"
 #include "pagerecording.h"
+#include "printjob.h"
 
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
+
+#include <new>
+#include <utility>
 
 namespace toolkit {
 
@@ -54,21 +58,23 @@ QImage printedWindowImage(QWidget& window) {
     return windowImage(window, paperRatio);
 }
 
-bool printWindow(QWidget& window, QPrinter& printer) {
-    // The whole window is recorded before the job is opened, so that a failure while drawing
-    // leaves nothing begun that would have to be withdrawn.
-    const PageRecording page = PageRecording::of(window);
+namespace {
+
+// The page goes to the printer as it was recorded, so this runs on the event thread or on a
+// print job's own thread alike.
+bool printPage(const PageRecording& page, QPrinter& printer) {
     if (page.isEmpty()) {
         cancel(printer);
         return false;
     }
 
+    const QSize window = page.size();
     printer.setDocName(applicationTitle);
     printer.setPageOrientation(window.width() > window.height() ? QPageLayout::Landscape
                                                                 : QPageLayout::Portrait);
     // The painter's origin is the corner of the printable area, inside the printer's margins.
     const QRectF printable(QPointF(), printer.pageRect(QPrinter::DevicePixel).size());
-    const QRectF target = fitOnPage(window.size(), printable);
+    const QRectF target = fitOnPage(window, printable);
     QPainter painter;
     if (target.isEmpty() || !painter.begin(&printer)) {
         cancel(printer);
@@ -84,12 +90,34 @@ bool printWindow(QWidget& window, QPrinter& printer) {
     return true;
 }
 
+} // namespace
+
+bool printWindow(QWidget& window, QPrinter& printer) {
+    // The whole window is recorded before the job is opened, so that a failure while drawing
+    // leaves nothing begun that would have to be withdrawn.
+    return printPage(PageRecording::of(window), printer);
+}
+
+// The server is asked for its default printer, and for that printer's details, only on the job's
+// thread: each question may wait as long as the server keeps silent.
+// A page that cannot get its memory is a print that did not happen, as silent as any other.
 bool printWindowOnDefaultPrinter(QWidget& window) {
-    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
-    if (defaultPrinter.isNull())
+    if (printJobUnderWay())
         return false;
-    QPrinter printer(defaultPrinter, QPrinter::HighResolution);
-    return printWindow(window, printer);
+    try {
+        PageRecording page = PageRecording::of(window);
+        if (page.isEmpty())
+            return false;
+        return startPrintJob([page = std::move(page)] {
+            const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+            if (defaultPrinter.isNull())
+                return;
+            QPrinter printer(defaultPrinter, QPrinter::HighResolution);
+            static_cast<void>(printPage(page, printer));
+        });
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 } // namespace toolkit

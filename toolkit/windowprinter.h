@@ -29,8 +29,12 @@ QImage printedWindowImage(QWidget& window);
 // printer or one that refuses.
 bool printWindow(QWidget& window, QPrinter& printer);
 
-// printWindow() on the system's default printer. With no default printer nothing is sent and the
-// result is false.
+// printWindow() on the system's default printer, as a print job (printjob.h): the window is
+// recorded now, on the calling thread, and the job finds the default printer and sends the page
+// on its own thread, so this returns at once whatever the print server does. False, with nothing
+// sent, while an earlier job is still under way (the press is dropped) or when nothing could be
+// recorded; true when the job was started, which may still end in no page, silently: no default
+// printer, a server that refuses or never answers.
 bool printWindowOnDefaultPrinter(QWidget& window);
 
 } // namespace toolkit
