@@ -15,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QPainter>
+
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -40,6 +43,7 @@ private slots:
     void printerThatRefusesIsCancelled_data();
     void printerThatRefusesIsCancelled();
     void windowThatCannotBeDrawnIsNotPrinted();
+    void pagePlaysTheSameOnThePrintThread();
 };
 
 void TestPrint::fitOnPage_data() {
@@ -142,6 +146,31 @@ void TestPrint::windowThatCannotBeDrawnIsNotPrinted() {
     QVERIFY(!toolkit::printWindow(empty, *printer));
     // The job was never begun, so nothing reached the printer.
     QVERIFY(!QFile::exists(pdf));
+}
+
+// The print job plays the page on a thread of its own while the window goes on drawing its texts
+// in the same fonts; the page it makes is the one the event thread would have made.
+void TestPrint::pagePlaysTheSameOnThePrintThread() {
+    FRMCURVE window;
+    showWithFocusOnPrint(window);
+    const toolkit::PageRecording page = toolkit::PageRecording::of(window);
+    QVERIFY(!page.isEmpty());
+    const auto played = [&page] {
+        QImage image(page.size() * 2, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(2, 2);
+        page.play(painter);
+        return image;
+    };
+    const QImage onTheEventThread = played();
+
+    QImage onThePrintThread;
+    std::thread job([&] { onThePrintThread = played(); });
+    for (int i = 0; i < 5; ++i)
+        static_cast<void>(window.grab());
+    job.join();
+    QCOMPARE(onThePrintThread, onTheEventThread);
 }
 
 QTEST_MAIN(TestPrint)

@@ -55,9 +55,13 @@ public:
             p.drawImage(r, image, source);
         });
     }
+    // Tiled as a texture brush: a pixmap may not be used on the print job's thread.
     void drawTiledPixmap(const QRectF& r, const QPixmap& pixmap, const QPointF& offset) override {
-        keep([r, tile = QPixmap::fromImage(opaque(pixmap.toImage())), offset](QPainter& p) {
-            p.drawTiledPixmap(r, tile, offset);
+        keep([r, tile = opaque(pixmap.toImage()), offset](QPainter& p) {
+            p.save();
+            p.setBrushOrigin(r.topLeft() - offset);
+            p.fillRect(r, QBrush(tile));
+            p.restore();
         });
     }
     void drawImage(const QRectF& r, const QImage& image, const QRectF& source,
@@ -182,26 +186,41 @@ void RecordingEngine::drawPolygon(const QPointF* points, int count, PolygonDrawM
     });
 }
 
-// A text item lives only for the call, so its text is laid out again here, in the same font at
-// the widget's resolution, and drawn from that layout: at the page's resolution it keeps the
-// widget's glyphs and places, and stays text.
+// A font of the recording's own, sharing nothing with the widget's, at the resolution of
+// `device`. The page is played on the print job's thread, which lays its texts out with font
+// engines of its own; a font shared with the window would hand it the window's engines, which
+// the event thread goes on using meanwhile.
+QFont fontOfItsOwn(const QFont& font, const QPaintDevice* device) {
+    QFont own;
+    own.fromString(font.toString());
+    own.setFamilies(font.families());
+    own.setHintingPreference(font.hintingPreference());
+    own.setKerning(font.kerning());
+    return QFont(own, device);
+}
+
+// A text item lives only for the call, so its text is laid out again when the page is played, in
+// the same font at the widget's resolution: at the page's resolution it keeps the widget's glyphs
+// and places, and stays text.
 void RecordingEngine::drawTextItem(const QPointF& position, const QTextItem& textItem) {
-    auto layout = std::make_shared<QTextLayout>(textItem.text(), textItem.font(), device_);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(textItem.renderFlags() & QTextItem::RightToLeft ? Qt::RightToLeft
                                                                             : Qt::LeftToRight);
-    layout->setTextOption(option);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    if (!line.isValid()) {
-        layout->endLayout();
-        return;
-    }
-    line.setPosition(QPointF());
-    layout->endLayout();
-    const QPointF origin(position.x(), position.y() - line.ascent());
-    keep([layout, origin](QPainter& p) { layout->draw(&p, origin); });
+    keep([text = textItem.text(), font = fontOfItsOwn(textItem.font(), device_), option,
+          position](QPainter& p) {
+        QTextLayout layout(text, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            layout.endLayout();
+            return;
+        }
+        line.setPosition(QPointF());
+        layout.endLayout();
+        layout.draw(&p, QPointF(position.x(), position.y() - line.ascent()));
+    });
 }
 
 // The device a widget is recorded on: the widget's size and resolution.

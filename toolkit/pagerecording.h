@@ -23,8 +23,9 @@ inline constexpr QPaintEngine::Type pageRecordingEngine = QPaintEngine::User;
 // arrows partly transparent, and a print server that turns a page into PostScript, which knows
 // no transparency, makes a page with any of it one image, texts and lines included.
 //
-// Everything that could fail (laying out the texts, flattening the images) happens while
-// recording, so playing the page only draws.
+// A recording shares nothing with the widget: the page may be played on another thread while the
+// window goes on. Its images are flattened while recording; its texts are kept as text and font
+// and laid out as the page is played, by the thread that plays it.
 class PageRecording {
 public:
     // One drawing command, given the painter and its transform when the play began.
