@@ -2,15 +2,19 @@
 
 #include "canvas.h"
 #include "floatingtip.h"
+#include "pathreading.h"
 #include "pointerreading.h"
 #include "startertable.h"
+#include "startingpathlayer.h"
 #include "windowprinter.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 
 namespace chart {
 
@@ -19,24 +23,70 @@ namespace {
 // The read-out sits below and to the right of the pointer's tip, clear of the cursor.
 constexpr QPoint besidePointer(16, 20);
 
+// Opened from the keyboard with the pointer elsewhere, the menu opens near the chart's corner.
+constexpr QPoint insideCorner(16, 16);
+
 } // namespace
 
 ChartReadout::ChartReadout(toolkit::Canvas& canvas)
     : QObject(&canvas)
     , canvas_(canvas)
-    , tip_(new toolkit::FloatingTip(&canvas)) {
+    , tip_(new toolkit::FloatingTip(&canvas))
+    , pathLayer_(new StartingPathLayer(canvas))
+    , showPath_(new QAction(QStringLiteral("显示启动过程"), this))
+    , closeDiagram_(new QAction(QStringLiteral("闭合启动图"), this)) {
     tip_->setObjectName(QStringLiteral("CURVE_READOUT"));
     canvas_.setMouseTracking(true);
     canvas_.installEventFilter(this);
+
+    showPath_->setCheckable(true);
+    connect(showPath_, &QAction::toggled, this, [this](bool shown) {
+        pathLayer_->setShown(shown);
+        if (pointer_ && tip_->isVisible())
+            showReadingAt(*pointer_);
+    });
+    // The menu is gone and the focus back in its field before the fields are written.
+    connect(closeDiagram_, &QAction::triggered, this, &ChartReadout::closeDiagramChosen,
+            Qt::QueuedConnection);
+
+    // The keys people know for a context menu open the chart's when the pointer is over the chart
+    // and the focused control's own elsewhere; F10 opens the chart's wherever the pointer is.
+    QWidget* window = canvas_.window();
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, window);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (pointerOverCanvas()) {
+                openMenuFromKeyboard();
+            } else if (QWidget* focused = QApplication::focusWidget()) {
+                const QPoint inside = focused->rect().center();
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, inside,
+                                        focused->mapToGlobal(inside));
+                QApplication::sendEvent(focused, &event);
+            }
+        });
+    }
+    auto* anywhere = new QShortcut(QKeySequence(Qt::Key_F10), window);
+    connect(anywhere, &QShortcut::activated, this, &ChartReadout::openMenuFromKeyboard);
+    // Where the desktop turns the Menu key into a context-menu request of its own, Qt hands it to
+    // the focused control; with the pointer over the chart it is the chart's.
+    qApp->installEventFilter(this);
 }
 
 void ChartReadout::showChart(const DrawnChart& chart) {
     chart_ = chart;
+    pathLayer_->showChart(chart);
     if (pointer_ && tip_->isVisible())
         showReadingAt(*pointer_);
 }
 
 bool ChartReadout::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu && watched != &canvas_ && watched->isWidgetType() &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+        static_cast<QWidget*>(watched)->window() == canvas_.window() && pointerOverCanvas()) {
+        openMenuFromKeyboard();
+        return true;
+    }
     if (watched == &canvas_) {
         switch (event->type()) {
         case QEvent::MouseMove:
@@ -68,7 +118,11 @@ void ChartReadout::showReadingAt(QPoint pointer) {
     const toolkit::CanvasScale widgetScale{scale.scaleWidth, scale.scaleHeight, canvas_.width(),
                                            canvas_.height()};
     const PointerReading reading = readPointer(*chart_, QPointF(pointer), widgetScale);
-    tip_->setTipText(readoutText(reading));
+    QString text = readoutText(reading);
+    if (const StartingPath* path = pathLayer_->path())
+        if (const std::optional<QString> point = pathPointText(*path, pointer, widgetScale))
+            text = *point + u'\n' + text;
+    tip_->setTipText(text);
     tip_->showAt(canvas_.mapToGlobal(pointer) + besidePointer);
 }
 
@@ -85,24 +139,42 @@ void ChartReadout::openMenu(QPoint globalPosition) {
     menu->addAction(QStringLiteral("复制图表"), this, &ChartReadout::copyChart);
     menu->addAction(QStringLiteral("复制窗口图像"), this, &ChartReadout::copyWindowImage);
     menu->addAction(QStringLiteral("复制数据"), this, &ChartReadout::copyTable);
+    menu->addSeparator();
+    menu->addAction(showPath_);
+    menu->addAction(closeDiagram_);
     menu->popup(globalPosition);
+}
+
+void ChartReadout::openMenuFromKeyboard() {
+    const QPoint at = pointerOverCanvas().value_or(insideCorner);
+    openMenu(canvas_.mapToGlobal(at));
+    // A menu opened from the keyboard starts on its first item, which a screen reader then reads.
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        menu->setActiveAction(menu->actions().value(0));
+}
+
+std::optional<QPoint> ChartReadout::pointerOverCanvas() const {
+    const QPoint pointer = canvas_.mapFromGlobal(QCursor::pos());
+    if (!canvas_.isVisible() || !canvas_.rect().contains(pointer))
+        return std::nullopt;
+    return pointer;
 }
 
 void ChartReadout::copyChart() const {
     QImage image = canvas_.image();
     image.setDevicePixelRatio(canvas_.devicePixelRatioOfImage());
-    QGuiApplication::clipboard()->setImage(image);
+    QApplication::clipboard()->setImage(image);
 }
 
 void ChartReadout::copyWindowImage() const {
     const QImage image = toolkit::printedWindowImage(*canvas_.window());
     if (!image.isNull())
-        QGuiApplication::clipboard()->setImage(image);
+        QApplication::clipboard()->setImage(image);
 }
 
 void ChartReadout::copyTable() const {
     if (chart_)
-        QGuiApplication::clipboard()->setText(QString::fromStdString(starterTable(*chart_)));
+        QApplication::clipboard()->setText(QString::fromStdString(starterTable(*chart_)));
 }
 
 } // namespace chart
