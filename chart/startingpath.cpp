@@ -59,7 +59,7 @@ StartingPath startingPath(const StageFamily& stages, std::optional<double> lambd
     for (int k = stages.stages; k >= 1; --k) {
         const double nextSk = stageCriticalSlip(stages.Sm, stages.q, k - 1);
         const double slip = sk * *x2;
-        path.switches.push_back({k, slip, *lambda2, klossTorque(stages.lambda, slip, nextSk)});
+        path.switches.push_back({k, sk, slip, *lambda2, klossTorque(stages.lambda, slip, nextSk)});
         sk = nextSk;
     }
     return path;
@@ -103,8 +103,7 @@ std::vector<QPointF> pathPolyline(const StageFamily& stages, const StartingPath&
     double from = 1;
     points.push_back(onChart(path.startTorque, from));
     for (const PathSwitch& step : path.switches) {
-        const double sk = stageCriticalSlip(stages.Sm, stages.q, step.from);
-        appendSamplesBetween(points, stages.lambda, sk, from, step.slip);
+        appendSamplesBetween(points, stages.lambda, step.sk, from, step.slip);
         points.push_back(onChart(step.torqueLeft, step.slip));
         points.push_back(onChart(step.torqueReached, step.slip));
         from = step.slip;

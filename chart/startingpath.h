@@ -17,6 +17,7 @@ namespace chart {
 // One switch of the starter: stage `from` is left for stage from − 1 (0: the natural one).
 struct PathSwitch {
     int from = 0;
+    double sk = 0;            // stage `from`'s critical slip
     double slip = 0;          // where stage `from` gives λ2 on its stable branch
     double torqueLeft = 0;    // λ2
     double torqueReached = 0; // what stage from − 1 gives there: its peak λ1 in a closed diagram

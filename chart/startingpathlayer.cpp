@@ -11,16 +11,26 @@ namespace chart {
 namespace {
 
 constexpr double staircaseWidth = 2;
-constexpr double dotRadius = 2.5;
+constexpr double dotRadius = 3.5;
 
-// The points in widget pixels, each one that lands within a quarter pixel of the one before left
+// Plot units to widget pixels, worked out once for the many points of a path.
+struct PlotToWidget {
+    QPointF origin;
+    double xFactor;
+    double yFactor;
+    QPointF operator()(QPointF user) const {
+        return {origin.x() + user.x() * xFactor, origin.y() + user.y() * yFactor};
+    }
+};
+
+// The points in widget pixels, each one that lands less than a pixel from the one before left
 // out: with thousands of stages most of the path's points share a pixel.
-QPolygonF onWidget(const std::vector<QPointF>& points, const auto& toWidget) {
+QPolygonF onWidget(const std::vector<QPointF>& points, const PlotToWidget& toWidget) {
     QPolygonF polygon;
     polygon.reserve(static_cast<qsizetype>(std::min<std::size_t>(points.size(), 4096)));
     for (const QPointF& point : points) {
         const QPointF at = toWidget(point);
-        if (polygon.isEmpty() || (at - polygon.back()).manhattanLength() > 0.25)
+        if (polygon.isEmpty() || (at - polygon.back()).manhattanLength() >= 1)
             polygon.push_back(at);
     }
     return polygon;
@@ -73,7 +83,9 @@ void StartingPathLayer::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const auto toWidget = [this](QPointF user) { return this->toWidget(user); };
+    const QPointF origin = toWidget({0, 0});
+    const PlotToWidget toWidget{origin, this->toWidget({1, 0}).x() - origin.x(),
+                                this->toWidget({0, 1}).y() - origin.y()};
 
     painter.setPen(QPen(colour::darkMagenta, 1, Qt::DashLine));
     painter.drawPolyline(onWidget(shown_->natural, toWidget));
