@@ -44,8 +44,8 @@ void starterTable(benchmark::State& state) {
         benchmark::DoNotOptimize(chart::starterTable(chart));
 }
 
-// 显示启动过程 turned on (`on`) or off, and the canvas painted, as the screen shows it; the turn the
-// other way between two measurements is not timed.
+// 显示启动过程 turned on (`on`) or off, and the canvas painted, as the screen shows it; the turn
+// the other way between two measurements is not timed.
 void togglePath(benchmark::State& state, bool on) {
     const auto window = std::make_unique<FRMCURVE>();
     window->show();
