@@ -13,9 +13,9 @@
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
-# The tests of the chart's redraw, whose samples are computed side by side, run again under
-# ThreadSanitizer.
-TSAN_TESTS := tst_redrawpicture tst_chart
+# The tests of the chart's redraw and of the starter's table, both computed side by side, run
+# again under ThreadSanitizer.
+TSAN_TESTS := tst_redrawpicture tst_chart tst_starter
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 FUZZ_LONG_SECONDS ?= 600

@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QShortcut>
 
+#include <functional>
+
 namespace chart {
 
 namespace {
@@ -25,6 +27,28 @@ constexpr QPoint besidePointer(16, 20);
 
 // Opened from the keyboard with the pointer elsewhere, the menu opens near the chart's corner.
 constexpr QPoint insideCorner(16, 16);
+
+// Watches every widget of the application for a context-menu request from the keyboard and hands
+// it to `take`, which says whether it took it. Apart from the read-out's own watch on the canvas,
+// so that the canvas's events are not looked at twice.
+class KeyboardMenuRequests : public QObject {
+public:
+    KeyboardMenuRequests(QObject* owner, std::function<bool(QWidget&)> take)
+        : QObject(owner)
+        , take_(std::move(take)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ContextMenu && watched->isWidgetType() &&
+            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+            take_(*static_cast<QWidget*>(watched)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QWidget&)> take_;
+};
 
 } // namespace
 
@@ -70,7 +94,12 @@ ChartReadout::ChartReadout(toolkit::Canvas& canvas)
     connect(anywhere, &QShortcut::activated, this, &ChartReadout::openMenuFromKeyboard);
     // Where the desktop turns the Menu key into a context-menu request of its own, Qt hands it to
     // the focused control; with the pointer over the chart it is the chart's.
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(new KeyboardMenuRequests(this, [this](QWidget& target) {
+        if (target.window() != canvas_.window() || !pointerOverCanvas())
+            return false;
+        openMenuFromKeyboard();
+        return true;
+    }));
 }
 
 void ChartReadout::showChart(const DrawnChart& chart) {
@@ -81,12 +110,6 @@ void ChartReadout::showChart(const DrawnChart& chart) {
 }
 
 bool ChartReadout::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ContextMenu && watched != &canvas_ && watched->isWidgetType() &&
-        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
-        static_cast<QWidget*>(watched)->window() == canvas_.window() && pointerOverCanvas()) {
-        openMenuFromKeyboard();
-        return true;
-    }
     if (watched == &canvas_) {
         switch (event->type()) {
         case QEvent::MouseMove:

@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QMenu>
 
@@ -296,6 +297,16 @@ void TestDesign::menuFromTheKeyboard() {
     // The menu took nothing from the field: it keeps the focus and nothing was checked.
     QTRY_VERIFY(w.field(param::lambda)->hasFocus());
     QVERIFY(w.messages.texts().isEmpty());
+
+    // Where the desktop itself turns the Menu key into a context-menu request, Qt hands it to
+    // the focused field; over the chart it opens the chart's menu instead.
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                              w.field(param::lambda)->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w.field(param::lambda), &request);
+    menu = openPopup();
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QStringLiteral("CURVE_MENU"));
+    closePopup();
 
     // Elsewhere Shift+F10 is the field's own menu, and F10 the chart's.
     QCursor::setPos(w.window->mapToGlobal(QPoint(-50, -50)));

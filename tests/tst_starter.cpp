@@ -96,6 +96,7 @@ private slots:
     void tableGrading_data();
     void tableGrading();
     void tableMarksSwitchesBeyondStandstill();
+    void tableOfManyStagesInOrder();
 };
 
 void TestStarter::stableBranchSlip_data() {
@@ -628,6 +629,23 @@ void TestStarter::tableMarksSwitchesBeyondStandstill() {
     QVERIFY(!lines[6].split(u'\t')[9].isEmpty());
     QCOMPARE(gradingBlock(wide).value(QStringLiteral("启动过程")),
              pathProblemText(PathProblem::startBelowSwitching));
+}
+
+// 32767 stages, every one a curve: the rows are written in blocks side by side and must come out
+// whole and in the order of the stages.
+void TestStarter::tableOfManyStagesInOrder() {
+    ChartInputs many = initialInputs();
+    many.N = 32767;
+    many.q = 1.0001;
+    const QStringList lines = tableLines(many);
+    QCOMPARE(lines.size(), 1 + 32767);
+    for (int k = 1; k <= 32767; ++k) {
+        const QStringList row = lines[k].split(u'\t');
+        QCOMPARE(row.size(), 10);
+        QCOMPARE(row[0], QString::number(k));
+        if (k % 1024 == 0 || k % 1024 == 1)
+            QCOMPARE(row[1], text(stageCriticalSlip(0.1, 1.0001, k)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestStarter)
