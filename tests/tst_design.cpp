@@ -86,6 +86,7 @@ private slots:
     void noAnswerChangesNothing_data();
     void noAnswerChangesNothing();
     void pathLeavesTheChartAsItWas();
+    void pathSaysWhyThereIsNone();
     void readoutNamesThePathsPoints();
     void menuFromTheKeyboard();
 };
@@ -232,6 +233,29 @@ void TestDesign::pathLeavesTheChartAsItWas() {
     QVERIFY(!w.layer().path());
     QTRY_COMPARE(canvas.grab().toImage(), screen);
     QCOMPARE(canvas.image(), image);
+}
+
+// q = 1: every stage is the same curve and no switch brings the motor closer to the natural
+// characteristic; the layer says so in the chart's corner instead of drawing a path.
+void TestDesign::pathSaysWhyThereIsNone() {
+    DesignWindow w;
+    w.enter(param::ratio, QStringLiteral("1"));
+    QVERIFY(w.messages.texts().isEmpty());
+    w.chooseFromMenu(QStringLiteral("显示启动过程"));
+    const chart::StartingPath* path = w.layer().path();
+    QVERIFY(path && path->problem);
+    QCOMPARE(*path->problem, chart::PathProblem::ratioNotAbove1);
+    QVERIFY(path->switches.empty());
+    // Text in the path's colour in the top right quarter, where the chart has none.
+    toolkit::Canvas& canvas = *w.form().CURVE;
+    const QImage screen = canvas.grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < screen.height() / 8; ++y)
+        for (int x = screen.width() / 2; x < screen.width(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            inked += c.red() > 90 && c.blue() > 90 && c.green() < 60;
+        }
+    QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
 }
 
 void TestDesign::readoutNamesThePathsPoints() {
