@@ -10,6 +10,7 @@
 #include "picture.h"
 #include "pushbutton.h"
 #include "redraw.h"
+#include "startingdiagram.h"
 #include "torquesliders.h"
 #include "twips.h"
 #include "windowprinter.h"
@@ -234,6 +235,8 @@ void FRMCURVE::bindEvents() {
     connect(form_.ONLYLINEARY, &QCheckBox::clicked, this, &FRMCURVE::ONLYLINEARY_Click);
     connect(BTN_PRINT, &toolkit::PushButton::clicked, this, &FRMCURVE::BTN_PRINT_Click);
     connect(logo, &toolkit::Picture::clicked, this, &FRMCURVE::logo_Click);
+    connect(form_.readout, &chart::ChartReadout::closeDiagramChosen, this,
+            [this] { rules::closeStartingDiagram(form_); });
     for (int i = 0; i < count; ++i)
         connect(form_.PARA1[i], &toolkit::TextField::left, this,
                 [this, i] { rules::PARA1_LostFocus(form_, i); });

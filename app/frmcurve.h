@@ -12,7 +12,9 @@
 //   print button                        ->  BTN_PRINT_Click
 //   logo                                ->  logo_Click (the maker's details)
 //   pointer over the chart, right button ->  chart::ChartReadout (reads the last redraw's values;
-//                                            changes no control and redraws nothing)
+//   (or Menu, Shift+F10, F10)                changes no control and redraws nothing)
+//   its menu's 闭合启动图                 ->  rules::closeStartingDiagram -> types into the fields
+//                                            and leaves them, as a person would
 //
 // Controls are placed in twips; fitToScreen picks how many pixels a twip is on the screen the
 // window opens on (15 twips a pixel wherever the window fits), before anything is placed.

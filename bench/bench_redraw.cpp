@@ -12,6 +12,7 @@
 // repetition and the aggregates as usual.
 
 #include "chartfixture.h"
+#include "design_cases.h"
 #include "frmcurve.h"
 #include "readout_cases.h"
 #include "redraw.h"
@@ -270,6 +271,7 @@ int main(int argc, char** argv) {
 
     registerRedraws();
     registerReadouts();
+    registerDesigns();
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reading the chart back: the values under the pointer beside it, and a menu on the right button
-// that copies the chart, the window's image or the starter's table to the clipboard. It only
+// (or from the keyboard) that copies the chart, the window's image or the starter's table to the
+// clipboard, shows the starting path over the chart and asks for the diagram to be closed. It only
 // looks at the last redraw's values and the canvas's image; it draws nothing into the image and
 // changes no control.
 
@@ -12,6 +13,7 @@
 
 #include <optional>
 
+class QAction;
 class QMenu;
 
 namespace toolkit {
@@ -20,6 +22,8 @@ class FloatingTip;
 } // namespace toolkit
 
 namespace chart {
+
+class StartingPathLayer;
 
 class ChartReadout : public QObject {
     Q_OBJECT
@@ -42,6 +46,15 @@ public:
     void copyWindowImage() const;
     void copyTable() const;
 
+    // 显示启动过程, on until it is unchecked; the layer it shows.
+    QAction& showPathAction() const { return *showPath_; }
+    const StartingPathLayer& pathLayer() const { return *pathLayer_; }
+
+signals:
+    // 闭合启动图 was chosen; the rules, which may write the fields, take it from here once the
+    // menu has closed.
+    void closeDiagramChosen();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,9 +62,14 @@ private:
     void showReadingAt(QPoint pointer);
     void hideReading();
     void openMenu(QPoint globalPosition);
+    void openMenuFromKeyboard();
+    std::optional<QPoint> pointerOverCanvas() const;
 
     toolkit::Canvas& canvas_;
     toolkit::FloatingTip* tip_;
+    StartingPathLayer* pathLayer_;
+    QAction* showPath_;
+    QAction* closeDiagram_;
     std::optional<DrawnChart> chart_;
     std::optional<QPoint> pointer_; // over the canvas, in its widget pixels
     QWidget* labels_ = nullptr;

@@ -8,6 +8,7 @@
 #include "redraw.h"
 
 #include <functional>
+#include <vector>
 
 namespace rules {
 
@@ -64,12 +65,11 @@ void normaliseStageCount(const FormControls& form) {
         chart::setFieldText(field, *text);
 }
 
-} // namespace
-
-void PARA1_LostFocus(const FormControls& form, int index) {
-    const auto value = [&](int field) { return valueOf(form, field); };
-
-    const std::array<Check, 7> parameterChecks = {{
+// The rules of the nine parameters in the order they are checked, λ1's included; λ1's is left out
+// of a leave from any other field.
+std::vector<Check> parameterChecks(const FormControls& form) {
+    const auto value = [&form](int field) { return valueOf(form, field); };
+    return {
         {param::lambda, [](double v) { return v > 0; }, message::notPositive, fixed("1.0")},
         {param::criticalSlip, [](double v) { return v > 0; }, message::notPositive, fixed("0.1")},
         {param::stages, [](double v) { return v > 0; }, message::notPositive, fixed("1")},
@@ -77,58 +77,61 @@ void PARA1_LostFocus(const FormControls& form, int index) {
         {param::prestage1, [](double v) { return v >= 0; }, message::negative, fixed("0")},
         {param::prestage2, [](double v) { return v >= 0; }, message::negative, fixed("0")},
         {param::lambdaAv,
-         [&](double v) {
+         [value](double v) {
              const std::optional<double> lambda = value(param::lambda);
              return v >= 0 && lambda && *lambda >= v;
          },
          message::notWithinOverload, fixed("1")},
-    }};
-    for (const Check& check : parameterChecks) {
+        {param::lambda1,
+         [value](double v) {
+             const std::optional<double> mean = value(param::lambdaAv);
+             return mean && *mean <= v && v <= 3;
+         },
+         message::notWithinUpperBound, [&form] { return form.PARA1[param::lambdaAv]->text(); },
+         // No λ1 lies within [λav, 3].
+         [value] {
+             const std::optional<double> mean = value(param::lambdaAv);
+             return mean && *mean > 3;
+         }},
+        {param::lambda2,
+         [value](double v) {
+             const std::optional<double> mean = value(param::lambdaAv);
+             return v > 0 && mean && v <= *mean;
+         },
+         message::notWithinLowerBound, fixed("0.001"),
+         // No λ2 lies within (0, λav]; the checks before have held λav at 0 or above.
+         [value] {
+             const std::optional<double> mean = value(param::lambdaAv);
+             return mean && *mean == 0;
+         }},
+    };
+}
+
+} // namespace
+
+void PARA1_LostFocus(const FormControls& form, int index) {
+    for (const Check& check : parameterChecks(form)) {
+        // λ1 is checked only when its own field was left; it is then the bound λ2 follows.
+        if (check.field == param::lambda1 && index != param::lambda1)
+            continue;
         if (!holds(form, check))
             return;
         if (check.field == param::stages)
             normaliseStageCount(form);
+        if (check.field == param::lambda1)
+            coupleBounds(form, Bound::upper);
     }
-
-    // λ1 is checked only when its own field was left; it is then the bound λ2 follows.
-    if (index == param::lambda1) {
-        const Check upperBound = {
-            param::lambda1,
-            [&](double v) {
-                const std::optional<double> mean = value(param::lambdaAv);
-                return mean && *mean <= v && v <= 3;
-            },
-            message::notWithinUpperBound,
-            [&] { return form.PARA1[param::lambdaAv]->text(); },
-            // No λ1 lies within [λav, 3].
-            [&] {
-                const std::optional<double> mean = value(param::lambdaAv);
-                return mean && *mean > 3;
-            },
-        };
-        if (!holds(form, upperBound))
-            return;
-        coupleBounds(form, Bound::upper);
-    }
-
-    const Check lowerBound = {
-        param::lambda2,
-        [&](double v) {
-            const std::optional<double> mean = value(param::lambdaAv);
-            return v > 0 && mean && v <= *mean;
-        },
-        message::notWithinLowerBound,
-        fixed("0.001"),
-        // No λ2 lies within (0, λav]; the checks before have held λav at 0 or above.
-        [&] {
-            const std::optional<double> mean = value(param::lambdaAv);
-            return mean && *mean == 0;
-        },
-    };
-    if (!holds(form, lowerBound))
-        return;
     coupleBounds(form, Bound::lower);
     chart::BTN_REDRAW_Click(form);
+}
+
+std::optional<int> firstBrokenRule(const FormControls& form) {
+    for (const Check& check : parameterChecks(form)) {
+        const std::optional<double> value = valueOf(form, check.field);
+        if (!value || !check.rule(*value))
+            return check.field;
+    }
+    return std::nullopt;
 }
 
 } // namespace rules

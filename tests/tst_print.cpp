@@ -4,12 +4,15 @@
 
 #include "frmcurve.h"
 
+#include "chartreadout.h"
+
 #include "messagebox.h"
 #include "pagerecording.h"
 #include "printedpage.h"
 #include "windowprinter.h"
 #include "windowstate.h"
 
+#include <QAction>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -21,6 +24,19 @@
 #include <thread>
 
 namespace {
+
+// Pixels in the starting path's dark magenta: red and blue, little green.
+int magentaPixels(const QImage& page) {
+    int count = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 90 && c.blue() > 90 && c.green() < 60 &&
+                std::abs(c.red() - c.blue()) < 40)
+                ++count;
+        }
+    return count;
+}
 
 // The printer the tests print on: a PDF file, at the resolution a real printer is driven at.
 std::unique_ptr<QPrinter> pdfPrinter(const QString& file) {
@@ -44,6 +60,7 @@ private slots:
     void printerThatRefusesIsCancelled();
     void windowThatCannotBeDrawnIsNotPrinted();
     void pagePlaysTheSameOnThePrintThread();
+    void startingPathIsPrintedAsLines();
 };
 
 void TestPrint::fitOnPage_data() {
@@ -171,6 +188,28 @@ void TestPrint::pagePlaysTheSameOnThePrintThread() {
         static_cast<void>(window.grab());
     job.join();
     QCOMPARE(onThePrintThread, onTheEventThread);
+}
+
+// 显示启动过程 on: the page shows the path and the natural characteristic as the window does,
+// drawn as lines, not as a picture; off, none of it.
+void TestPrint::startingPathIsPrintedAsLines() {
+    FRMCURVE window;
+    showWithFocusOnPrint(window);
+    QTemporaryDir dir;
+    const auto printPage = [&](bool shown) {
+        window.controls().readout->showPathAction().setChecked(shown);
+        const QString pdf =
+            dir.filePath(shown ? QStringLiteral("path.pdf") : QStringLiteral("no-path.pdf"));
+        const auto printer = pdfPrinter(pdf);
+        [&] { QVERIFY(toolkit::printWindow(window, *printer)); }();
+        printedpage::compareContent(pdf, textsOnPage(window), largestPicture(window));
+        return printedpage::rasterise(pdf, 150);
+    };
+    const QImage withPath = printPage(true);
+    const QImage withoutPath = printPage(false);
+    QVERIFY(!withPath.isNull() && !withoutPath.isNull());
+    QCOMPARE(magentaPixels(withoutPath), 0);
+    QVERIFY2(magentaPixels(withPath) > 500, qPrintable(QString::number(magentaPixels(withPath))));
 }
 
 QTEST_MAIN(TestPrint)

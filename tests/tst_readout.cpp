@@ -25,12 +25,6 @@ struct ReadoutWindow : WindowFixture {
     toolkit::Canvas& canvas() const { return *form().CURVE; }
     const toolkit::FloatingTip& tip() const { return form().readout->tip(); }
 
-    // The canvas's widget pixel under a point of the plot.
-    QPoint pixelOf(double x, double y) const {
-        return {static_cast<int>(std::lround(x * canvas().width() / 1200.0)),
-                static_cast<int>(std::lround(y * canvas().height() / 1200.0))};
-    }
-
     void pointAt(double x, double y) const { QTest::mouseMove(&canvas(), pixelOf(x, y)); }
 
     // Moves the pointer onto the title, off the chart.
@@ -49,8 +43,9 @@ struct ReadoutWindow : WindowFixture {
         QStringList items;
         for (const QAction* action : menu->actions())
             items << action->text();
-        // The separator before the labels' item has no text.
-        QCOMPARE(items, (QStringList{"复制图表", "复制窗口图像", "复制数据", "", "坐标标注"}));
+        // The separators have no text.
+        QCOMPARE(items, (QStringList{"复制图表", "复制窗口图像", "复制数据", "", "显示启动过程",
+                                     "闭合启动图", "", "坐标标注"}));
         QAction* chosen = menu->actions().at(items.indexOf(item));
         labelsItemChecked = menu->actions().constLast()->isChecked();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
@@ -79,7 +74,9 @@ struct ReadoutWindow : WindowFixture {
         [&] { QTRY_VERIFY(!(table = QGuiApplication::clipboard()->text()).isEmpty()); }();
         if (table.endsWith(u'\n'))
             table.chop(1);
-        return table.split(u'\n');
+        // The rows, without the grading below them.
+        const QStringList lines = table.split(u'\n');
+        return lines.mid(0, lines.indexOf(QString()));
     }
 };
 
@@ -238,7 +235,7 @@ void TestReadout::menuCopiesTheTable() {
     ReadoutWindow w;
     const QStringList lines = w.copiedTableLines();
     QCOMPARE(lines.size(), 7);
-    QCOMPARE(lines[1].split(u'\t'),
+    QCOMPARE(lines[1].split(u'\t').mid(0, 7),
              (QStringList{"1", "0.16", "1.6", "0.6", doubleText(4 / 6.41), "0.16",
                           doubleText(0.16 * (4 - std::sqrt(15.0)))}));
 

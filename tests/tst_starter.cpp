@@ -3,28 +3,56 @@
 #include "chartmath.h"
 #include "numbers.h"
 #include "pointerreading.h"
+#include "starterdesign.h"
 #include "startermath.h"
 #include "startertable.h"
+#include "startingpath.h"
 
 #include "initialinputs.h"
 
+#include <QMap>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 using namespace chart;
 
 Q_DECLARE_METATYPE(chart::ChartInputs)
+Q_DECLARE_METATYPE(chart::StageFamily)
 
 namespace {
 
+// The table's lines up to the empty one before the grading.
 QStringList tableLines(const ChartInputs& inputs) {
     QString table = QString::fromStdString(starterTable(describeChart(inputs)));
     if (!table.endsWith(u'\n'))
         return {QStringLiteral("last line without a line feed")};
     table.chop(1);
-    return table.split(u'\n');
+    const QStringList lines = table.split(u'\n');
+    return lines.mid(0, lines.indexOf(QString()));
+}
+
+// A cell's number within the last of its 15 digits of `value`.
+bool near(const QString& cell, double value) {
+    const std::optional<double> number = numbers::strictNumber(cell.toStdString());
+    return number && std::abs(*number - value) <= 1e-13 * std::max(std::abs(value), 1.0);
+}
+
+// The grading block below the rows: name, tab, value.
+QMap<QString, QString> gradingBlock(const ChartInputs& inputs) {
+    const QString table = QString::fromStdString(starterTable(describeChart(inputs)));
+    QMap<QString, QString> figures;
+    const qsizetype gap = table.indexOf(QStringLiteral("\n\n"));
+    if (gap < 0)
+        return figures;
+    for (const QString& line : table.mid(gap + 2).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList cells = line.split(u'\t');
+        figures.insert(cells.value(0), cells.size() == 2 ? cells[1] : QStringLiteral("?"));
+    }
+    return figures;
 }
 
 QString text(double value) {
@@ -57,6 +85,18 @@ private slots:
     void readoutText();
     void readoutSnapsToTheCurveAsDrawn_data();
     void readoutSnapsToTheCurveAsDrawn();
+    void gradingRatios_data();
+    void gradingRatios();
+    void closeDiagram_data();
+    void closeDiagram();
+    void closedDiagramSections();
+    void startingPath_data();
+    void startingPath();
+    void pathPolylineClimbsTheStaircase();
+    void tableGrading_data();
+    void tableGrading();
+    void tableMarksSwitchesBeyondStandstill();
+    void tableOfManyStagesInOrder();
 };
 
 void TestStarter::stableBranchSlip_data() {
@@ -123,19 +163,21 @@ void TestStarter::tableOfTheInitialTexts() {
     const QStringList lines = tableLines(initialInputs());
     QCOMPARE(lines.size(), 7);
     QVERIFY(lines[0].contains(QStringLiteral("临界转差率")));
-    QCOMPARE(lines[0].count(u'\t'), 6);
-    const QStringList first = lines[1].split(u'\t');
+    QCOMPARE(lines[0].count(u'\t'), 9);
+    const QStringList first = lines[1].split(u'\t').mid(0, 7);
     const QStringList expected = {
         "1", "0.16", "1.6", "0.6", text(4 / 6.41), "0.16", text(0.16 * (4 - std::sqrt(15.0)))};
     QCOMPARE(first, expected);
     for (int k = 1; k <= 6; ++k) {
         const QStringList row = lines[k].split(u'\t');
-        QCOMPARE(row.size(), 7);
+        QCOMPARE(row.size(), 10);
         QCOMPARE(row[0], QString::number(k));
         QCOMPARE(row[1], text(std::pow(1.6, k) * 0.1));
-        // Every figure reads back as the number it was written from.
-        for (const QString& cell : row)
+        // Every figure reads back as the number it was written from; no switch lies beyond
+        // standstill, so no row is marked.
+        for (const QString& cell : row.mid(0, 9))
             QVERIFY(numbers::strictNumber(cell.toStdString()));
+        QCOMPARE(row[9], QString());
     }
 }
 
@@ -175,7 +217,7 @@ void TestStarter::tableFollowsTheInputs() {
     QCOMPARE(lines[0], tableLines(initialInputs())[0]);
     for (int k = 1; k <= rows; ++k) {
         const QStringList row = lines[k].split(u'\t');
-        QCOMPARE(row.size(), 7);
+        QCOMPARE(row.size(), 10);
         for (int column = 0; column < 7; ++column)
             QCOMPARE(row[column].isEmpty(), column == emptyColumn);
     }
@@ -285,6 +327,344 @@ void TestStarter::readoutSnapsToTheCurveAsDrawn() {
     QVERIFY2(readout.startsWith(QStringLiteral("第 %1 级  ").arg(stage)), qPrintable(readout));
     QVERIFY2(readout.endsWith(stable ? QStringLiteral("  稳定段") : QStringLiteral("  不稳定段")),
              qPrintable(readout));
+}
+
+// The worked example of a design: λ = 2.5, Sm = 0.1, switching between λ1 = 2 and λ2 = 1.2.
+namespace example {
+constexpr double lambda = 2.5;
+constexpr double Sm = 0.1;
+constexpr double lambda1 = 2;
+constexpr double lambda2 = 1.2;
+} // namespace example
+
+void TestStarter::gradingRatios_data() {
+    QTest::addColumn<double>("lambda");
+    QTest::addColumn<double>("lambda1");
+    QTest::addColumn<double>("lambda2");
+    QTest::addColumn<double>("exact"); // NaN: none
+    QTest::addColumn<double>("linear");
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("worked example") << 2.5 << 2.0 << 1.2 << 1.9555 << 1.6667;
+    QTest::newRow("λ = 3, bounds 1.5 and 1.1") << 3.0 << 1.5 << 1.1 << 1.411 << 1.364;
+    QTest::newRow("λ = 1.8, bounds 1.7 and 1.1") << 1.8 << 1.7 << 1.1 << 2.084 << 1.545;
+    QTest::newRow("λ1 at the peak, x(λ1) = 1")
+        << 2.0 << 2.0 << 1.0 << 1 / (2 - std::sqrt(3.0)) << 2.0;
+    QTest::newRow("λ1 = λ2") << 2.5 << 1.2 << 1.2 << none << none;
+    QTest::newRow("λ1 below λ2") << 2.5 << 1.0 << 1.2 << none << none;
+    QTest::newRow("λ1 above λ") << 2.5 << 2.6 << 1.2 << none << none;
+    QTest::newRow("λ2 zero") << 2.5 << 2.0 << 0.0 << none << none;
+    QTest::newRow("λ2 → 0") << 2.5 << 2.0 << 1e-300 << 0.5 / (1e-300 / 5) << 2e300;
+}
+
+void TestStarter::gradingRatios() {
+    QFETCH(double, lambda);
+    QFETCH(double, lambda1);
+    QFETCH(double, lambda2);
+    QFETCH(double, exact);
+    QFETCH(double, linear);
+    const std::optional<GradingRatios> ratios = chart::gradingRatios(lambda, lambda1, lambda2);
+    QCOMPARE(ratios.has_value(), !std::isnan(exact));
+    if (!ratios)
+        return;
+    // The figures are given to the digits the handbook gives them.
+    QVERIFY2(std::abs(ratios->exact - exact) <= 5e-4 * exact, qPrintable(text(ratios->exact)));
+    QVERIFY2(std::abs(ratios->linear - linear) <= 5e-4 * linear, qPrintable(text(ratios->linear)));
+    QCOMPARE(ratios->linearDeviationPercent,
+             (ratios->linear - ratios->exact) / ratios->exact * 100);
+    // x(μ) rises with μ, so the linear shortcut always asks for too small a ratio.
+    QVERIFY(ratios->linear <= ratios->exact);
+}
+
+void TestStarter::closeDiagram_data() {
+    QTest::addColumn<double>("lambda");
+    QTest::addColumn<double>("Sm");
+    QTest::addColumn<double>("lambda1");
+    QTest::addColumn<double>("lambda2");
+    QTest::addColumn<int>("problem"); // -1: closed
+    QTest::addColumn<double>("needed");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("q");
+    QTest::addColumn<double>("closedLambda2");
+    const auto no = [](ClosingProblem problem) { return static_cast<int>(problem); };
+    QTest::newRow("worked example")
+        << 2.5 << 0.1 << 2.0 << 1.2 << -1 << 4.467 << 5 << 1.82056 << 1.2769;
+    QTest::newRow("already closed: N* whole, no stage more")
+        << 2.5 << 0.1 << 2.0 << 1.2768885460224682 << -1 << 5.0 << 5 << 1.82056 << 1.2769;
+    // x(λ1) = 1, x(λ2) = 2 − √3: N* = ln 10 / ln(2 + √3), two stages of q = √10.
+    QTest::newRow("λ1 at the peak")
+        << 2.0 << 0.1 << 2.0 << 1.0 << -1 << std::log(10.0) / std::log(2 + std::sqrt(3.0)) << 2
+        << std::sqrt(10.0) << 4 / (1 / std::sqrt(10.0) + std::sqrt(10.0));
+    QTest::newRow("λ1 = λ2") << 2.5 << 0.1 << 1.2 << 1.2 << no(ClosingProblem::boundsNotApart)
+                             << 0.0 << 0 << 0.0 << 0.0;
+    QTest::newRow("λ1 below λ2") << 2.5 << 0.1 << 1.0 << 1.2 << no(ClosingProblem::boundsNotApart)
+                                 << 0.0 << 0 << 0.0 << 0.0;
+    QTest::newRow("λ1 above λ") << 2.5 << 0.1 << 2.6 << 1.2
+                                << no(ClosingProblem::boundAboveOverload) << 0.0 << 0 << 0.0 << 0.0;
+    QTest::newRow("Sm · x(λ1) = 1: the motor starts at λ1 without a starter")
+        << 2.5 << 2.0 << 2.0 << 1.2 << no(ClosingProblem::noStageNeeded) << 0.0 << 0 << 0.0 << 0.0;
+    QTest::newRow("Sm · x(λ1) above 1")
+        << 2.5 << 3.0 << 2.0 << 1.2 << no(ClosingProblem::noStageNeeded) << 0.0 << 0 << 0.0 << 0.0;
+    QTest::newRow("bounds a hair apart: more stages than N holds")
+        << 2.5 << 0.1 << 2.0 << 1.9999999 << no(ClosingProblem::tooManyStages) << 0.0 << 0 << 0.0
+        << 0.0;
+    QTest::newRow("Sm not a number")
+        << 2.5 << std::numeric_limits<double>::quiet_NaN() << 2.0 << 1.2
+        << no(ClosingProblem::noValue) << 0.0 << 0 << 0.0 << 0.0;
+    QTest::newRow("λ2 zero") << 2.5 << 0.1 << 2.0 << 0.0 << no(ClosingProblem::noValue) << 0.0 << 0
+                             << 0.0 << 0.0;
+}
+
+void TestStarter::closeDiagram() {
+    QFETCH(double, lambda);
+    QFETCH(double, Sm);
+    QFETCH(double, lambda1);
+    QFETCH(double, lambda2);
+    QFETCH(int, problem);
+    QFETCH(double, needed);
+    QFETCH(int, N);
+    QFETCH(double, q);
+    QFETCH(double, closedLambda2);
+    const std::variant<ClosedDiagram, ClosingProblem> result =
+        chart::closeDiagram(lambda, Sm, lambda1, lambda2);
+    if (problem >= 0) {
+        QVERIFY(std::holds_alternative<ClosingProblem>(result));
+        QCOMPARE(static_cast<int>(std::get<ClosingProblem>(result)), problem);
+        return;
+    }
+    QVERIFY(std::holds_alternative<ClosedDiagram>(result));
+    const ClosedDiagram& closed = std::get<ClosedDiagram>(result);
+    const std::optional<double> stages = stagesNeeded(lambda, Sm, lambda1, lambda2);
+    QVERIFY(stages);
+    QVERIFY2(std::abs(*stages - needed) <= 5e-4 * std::max(needed, 1.0), qPrintable(text(*stages)));
+    QCOMPARE(closed.N, N);
+    QVERIFY2(std::abs(closed.q - q) <= 5e-6 * q, qPrintable(text(closed.q)));
+    QVERIFY2(std::abs(closed.lambda2 - closedLambda2) <= 5e-5 * closedLambda2,
+             qPrintable(text(closed.lambda2)));
+    QCOMPARE(closed.lambdaAv, std::sqrt(lambda1 * closed.lambda2));
+    // The closed diagram starts on stage N at s = 1 with λ1 and its switches land at λ1.
+    const StageFamily family{lambda, Sm, closed.q, closed.N};
+    QVERIFY(isClosed(chart::startingPath(family, closed.lambda2), lambda1, 1e-12));
+}
+
+void TestStarter::closedDiagramSections() {
+    const auto closed = std::get<ClosedDiagram>(
+        chart::closeDiagram(example::lambda, example::Sm, example::lambda1, example::lambda2));
+    const std::array<double, 5> sections = {0.821, 1.494, 2.720, 4.951, 9.014};
+    for (int k = 1; k <= 5; ++k) {
+        const double section =
+            sectionRatio(stageCriticalSlip(example::Sm, closed.q, k),
+                         stageCriticalSlip(example::Sm, closed.q, k - 1), example::Sm);
+        QCOMPARE(QString::number(section, 'f', 3), QString::number(sections[k - 1], 'f', 3));
+    }
+    // All sections together: the last stage's resistance, 1 / x(λ1) = 2 over Sm, less r₂.
+    QVERIFY(std::abs(resistanceRatio(stageCriticalSlip(example::Sm, closed.q, 5), example::Sm) -
+                     20) < 1e-12);
+}
+
+void TestStarter::startingPath_data() {
+    QTest::addColumn<StageFamily>("stages");
+    QTest::addColumn<double>("lambda2"); // NaN: no value
+    QTest::addColumn<int>("problem");    // -1: a path
+    const auto no = [](PathProblem problem) { return static_cast<int>(problem); };
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("worked example, graded by q*") << StageFamily{2.5, 0.1, 1.9555, 4} << 1.2 << -1;
+    QTest::newRow("initial texts") << StageFamily{2, 0.1, 1.6, 6} << 0.5 << -1;
+    QTest::newRow("32767 stages, q = 1.0001") << StageFamily{2, 0.1, 1.0001, 32767} << 0.5 << -1;
+    QTest::newRow("λ2 without a value")
+        << StageFamily{2, 0.1, 1.6, 6} << none << no(PathProblem::noValue);
+    QTest::newRow("N = 0") << StageFamily{2, 0.1, 1.6, 0} << 0.5 << no(PathProblem::noStages);
+    QTest::newRow("q = 1") << StageFamily{2, 0.1, 1, 6} << 0.5 << no(PathProblem::ratioNotAbove1);
+    QTest::newRow("q below 1") << StageFamily{2, 0.1, 0.9, 6} << 0.5
+                               << no(PathProblem::ratioNotAbove1);
+    QTest::newRow("λ2 above λ") << StageFamily{2, 0.1, 1.6, 6} << 2.5
+                                << no(PathProblem::switchAboveOverload);
+    QTest::newRow("stage N below λ2 at standstill")
+        << StageFamily{2, 0.1, 10, 3} << 0.5 << no(PathProblem::startBelowSwitching);
+    QTest::newRow("stage N's sk beyond double range")
+        << StageFamily{2, 0.1, 1e200, 3} << 0.5 << no(PathProblem::startBelowSwitching);
+}
+
+void TestStarter::startingPath() {
+    QFETCH(StageFamily, stages);
+    QFETCH(double, lambda2);
+    QFETCH(int, problem);
+    const StartingPath path = chart::startingPath(
+        stages, std::isnan(lambda2) ? std::nullopt : std::optional<double>(lambda2));
+    if (problem >= 0) {
+        QVERIFY(path.problem);
+        QCOMPARE(static_cast<int>(*path.problem), problem);
+        QVERIFY(path.switches.empty());
+        QVERIFY(pathPolyline(stages, path).empty());
+        QVERIFY(!pathProblemText(*path.problem).isEmpty());
+        return;
+    }
+    QVERIFY(!path.problem);
+    QCOMPARE(
+        path.startTorque,
+        standstillTorque(stages.lambda, stageCriticalSlip(stages.Sm, stages.q, stages.stages)));
+    QCOMPARE(path.switches.size(), static_cast<std::size_t>(stages.stages));
+    double slip = 1;
+    for (std::size_t i = 0; i < path.switches.size(); ++i) {
+        const PathSwitch& step = path.switches[i];
+        const int k = stages.stages - static_cast<int>(i);
+        QCOMPARE(step.from, k);
+        // Each stage is left where it falls to λ2 on its stable branch, nearer synchronous speed
+        // than the switch before, and the stage below takes over at that slip.
+        QVERIFY(step.slip < slip);
+        const double sk = stageCriticalSlip(stages.Sm, stages.q, k);
+        QVERIFY(step.slip <= sk);
+        QVERIFY(std::abs(klossTorque(stages.lambda, step.slip, sk) - lambda2) <= 1e-12);
+        QCOMPARE(step.torqueLeft, lambda2);
+        QCOMPARE(step.torqueReached, klossTorque(stages.lambda, step.slip,
+                                                 stageCriticalSlip(stages.Sm, stages.q, k - 1)));
+        slip = step.slip;
+    }
+    // The last switch lands on the natural characteristic.
+    QCOMPARE(path.switches.back().from, 1);
+    QCOMPARE(path.switches.back().torqueReached,
+             klossTorque(stages.lambda, path.switches.back().slip, stages.Sm));
+}
+
+void TestStarter::pathPolylineClimbsTheStaircase() {
+    const StageFamily stages{2.5, 0.1, 1.9555, 4};
+    const StartingPath path = chart::startingPath(stages, 1.2);
+    const std::vector<QPointF> points = pathPolyline(stages, path);
+    QVERIFY(points.size() > 2 * path.switches.size());
+    QCOMPARE(points.front(), QPointF(plotX(path.startTorque), plotY(1)));
+    QCOMPARE(points.back(),
+             QPointF(plotX(path.switches.back().torqueReached), plotY(path.switches.back().slip)));
+    // Towards synchronous speed all the way: y never grows.
+    for (std::size_t i = 1; i < points.size(); ++i)
+        QVERIFY2(points[i].y() <= points[i - 1].y(), qPrintable(QString::number(i)));
+    // Every switch is a step across at its slip, from λ2 to the torque reached.
+    for (const PathSwitch& step : path.switches) {
+        const auto left = std::find(points.begin(), points.end(),
+                                    QPointF(plotX(step.torqueLeft), plotY(step.slip)));
+        QVERIFY(left != points.end() && left + 1 != points.end());
+        QCOMPARE(*(left + 1), QPointF(plotX(step.torqueReached), plotY(step.slip)));
+    }
+    // Between the switches the path runs through the stage's own samples.
+    const double sk4 = stageCriticalSlip(0.1, 1.9555, 4);
+    QVERIFY(std::find(points.begin(), points.end(),
+                      QPointF(plotX(klossTorque(2.5, 0.9, sk4)), plotY(0.9))) != points.end());
+}
+
+void TestStarter::tableGrading_data() {
+    QTest::addColumn<ChartInputs>("inputs");
+    QTest::addColumn<QString>("exact");
+    QTest::addColumn<QString>("linear");
+    QTest::addColumn<QString>("needed");
+    QTest::addColumn<QString>("closed");
+    ChartInputs designed = initialInputs();
+    designed.lambda = 2.5;
+    designed.lambda1 = 2;
+    designed.lambda2 = 1.2;
+    ChartInputs closed = designed;
+    const auto diagram = std::get<ClosedDiagram>(chart::closeDiagram(2.5, 0.1, 2, 1.2));
+    closed.N = diagram.N;
+    closed.q = diagram.q;
+    closed.lambda2 = diagram.lambda2;
+    const double exact = chart::gradingRatios(2.5, 2, 1.2)->exact;
+    QTest::newRow("worked example, initial N and q")
+        << designed << text(exact) << text(2 / 1.2) << text(*stagesNeeded(2.5, 0.1, 2, 1.2))
+        << "否";
+    QTest::newRow("worked example, closed")
+        << closed << text(chart::gradingRatios(2.5, 2, diagram.lambda2)->exact)
+        << text(2 / diagram.lambda2) << text(*stagesNeeded(2.5, 0.1, 2, diagram.lambda2)) << "是";
+    ChartInputs apart = closed;
+    apart.lambda1 = 2.01; // the peaks stay at 2, half a per cent off
+    QTest::newRow("closed for another λ1")
+        << apart << text(chart::gradingRatios(2.5, 2.01, diagram.lambda2)->exact)
+        << text(2.01 / diagram.lambda2) << text(*stagesNeeded(2.5, 0.1, 2.01, diagram.lambda2))
+        << "否";
+    ChartInputs noLambda2 = initialInputs();
+    noLambda2.lambda2.reset();
+    QTest::newRow("λ2 without a value") << noLambda2 << ""
+                                        << ""
+                                        << ""
+                                        << "否";
+    ChartInputs noLambda = initialInputs();
+    noLambda.lambda.reset();
+    QTest::newRow("λ without a value, no rows") << noLambda << ""
+                                                << ""
+                                                << ""
+                                                << "否";
+}
+
+void TestStarter::tableGrading() {
+    QFETCH(ChartInputs, inputs);
+    QFETCH(QString, exact);
+    QFETCH(QString, linear);
+    QFETCH(QString, needed);
+    QFETCH(QString, closed);
+    const QMap<QString, QString> block = gradingBlock(inputs);
+    QCOMPARE(block.value(QStringLiteral("精确公比 q*"), "?"), exact);
+    QCOMPARE(block.value(QStringLiteral("线性公比 λ1/λ2"), "?"), linear);
+    QCOMPARE(block.value(QStringLiteral("所需级数 N*"), "?"), needed);
+    QCOMPARE(block.value(QStringLiteral("启动图闭合"), "?"), closed);
+    if (!exact.isEmpty()) {
+        const double q = *numbers::strictNumber(exact.toStdString());
+        const double l = *numbers::strictNumber(linear.toStdString());
+        const double deviation =
+            *numbers::strictNumber(block.value(QStringLiteral("线性公比偏差（%）")).toStdString());
+        QVERIFY(std::abs(deviation - (l - q) / q * 100) <= 1e-12 * std::abs(deviation));
+    }
+    // The path's problem is named where there is one, and only there.
+    const bool hasPath =
+        !describeChart(inputs).stages ||
+        !chart::startingPath(*describeChart(inputs).stages, inputs.lambda2).problem;
+    QCOMPARE(block.contains(QStringLiteral("启动过程")), !hasPath || !describeChart(inputs).stages);
+
+    // Each row's switch: the stage below at the slip where this one falls to λ2, and the speed.
+    const QStringList lines = tableLines(inputs);
+    for (int k = 1; k < lines.size(); ++k) {
+        const QStringList row = lines[k].split(u'\t');
+        QCOMPARE(row.size(), 10);
+        if (!inputs.lambda2) {
+            QCOMPARE(row.mid(7), QStringList({"", "", ""}));
+            continue;
+        }
+        const double s = *numbers::strictNumber(row[6].toStdString());
+        const double previousSk = stageCriticalSlip(*inputs.Sm, *inputs.q, k - 1);
+        // s is read back from its 15 digits.
+        QVERIFY(near(row[7], klossTorque(*inputs.lambda, s, previousSk)));
+        QVERIFY(near(row[8], 1 - s));
+    }
+}
+
+void TestStarter::tableMarksSwitchesBeyondStandstill() {
+    // q = 3: from stage 4 on (sk = 8.1) the slip where a stage falls to λ2 lies beyond s = 1.
+    ChartInputs wide = initialInputs();
+    wide.q = 3;
+    const QStringList lines = tableLines(wide);
+    QCOMPARE(lines.size(), 7);
+    for (int k = 1; k <= 6; ++k) {
+        const QStringList row = lines[k].split(u'\t');
+        const double s = *numbers::strictNumber(row[6].toStdString());
+        QCOMPARE(row[9].isEmpty(), s <= 1);
+        // The figures are written all the same.
+        QVERIFY(near(row[8], 1 - s));
+    }
+    QVERIFY(!lines[6].split(u'\t')[9].isEmpty());
+    QCOMPARE(gradingBlock(wide).value(QStringLiteral("启动过程")),
+             pathProblemText(PathProblem::startBelowSwitching));
+}
+
+// 32767 stages, every one a curve: the rows are written in blocks side by side and must come out
+// whole and in the order of the stages.
+void TestStarter::tableOfManyStagesInOrder() {
+    ChartInputs many = initialInputs();
+    many.N = 32767;
+    many.q = 1.0001;
+    const QStringList lines = tableLines(many);
+    QCOMPARE(lines.size(), 1 + 32767);
+    for (int k = 1; k <= 32767; ++k) {
+        const QStringList row = lines[k].split(u'\t');
+        QCOMPARE(row.size(), 10);
+        QCOMPARE(row[0], QString::number(k));
+        if (k % 1024 == 0 || k % 1024 == 1)
+            QCOMPARE(row[1], text(stageCriticalSlip(0.1, 1.0001, k)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestStarter)

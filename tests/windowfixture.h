@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 struct WindowFixture {
@@ -50,6 +52,29 @@ struct WindowFixture {
 
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    // The canvas's widget pixel under a point of the plot.
+    QPoint pixelOf(double x, double y) const {
+        const toolkit::Canvas& canvas = *form().CURVE;
+        return {static_cast<int>(std::lround(x * canvas.width() / 1200.0)),
+                static_cast<int>(std::lround(y * canvas.height() / 1200.0))};
+    }
+
+    // Right-clicks the chart and picks the item with a click, as a person would. The click goes
+    // to the window, so that Qt turns it into the context-menu event as it does a real one.
+    void chooseFromMenu(const QString& item) const {
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                          form().CURVE->mapTo(window.get(), pixelOf(900, 900)));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == item)
+                chosen = action;
+        QVERIFY2(chosen, qPrintable(item));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
     }
 
     // Forgets what earlier steps showed and redrew.
