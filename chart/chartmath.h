@@ -3,6 +3,7 @@
 // The speed-torque diagram: torque multiple T to the right, slip s downward, in plot units of a
 // 1200 x 1200 canvas.
 
+#include <algorithm>
 #include <cmath>
 
 namespace chart {
@@ -25,8 +26,65 @@ constexpr double sampleSlip(int j) {
 }
 
 // Kloss: T rises from 0 at s = 0 to its peak λ at the critical slip sk and falls beyond it.
+//
+// What the drawing relies on, and a change of this formula has to keep (torqueBound() below is
+// where it is used, and tests/tst_chartmath.cpp holds the bound to the formula): for s >= 0 and
+// sk of one sign, T depends on s and sk only through the ratio r = s / |sk|, and on either side
+// of r = 1 it is monotone in r, reaching the peak, λ with the sign of sk, at r = 1 whatever s is.
 inline double klossTorque(double lambda, double slip, double criticalSlip) {
     return 2 * lambda / (slip / criticalSlip + criticalSlip / slip);
+}
+
+// Slips s from sLow to sHigh (0 <= sLow <= sHigh) and critical slips between two of one sign.
+struct SlipBox {
+    double sLow;
+    double sHigh;
+    double skNearer;  // the critical slip nearer 0, with its sign
+    double skFarther; // the one farther from 0
+
+    static SlipBox spanning(double sLow, double sHigh, double skA, double skB) {
+        const bool aNearer = std::abs(skA) <= std::abs(skB);
+        return {sLow, sHigh, aNearer ? skA : skB, aNearer ? skB : skA};
+    }
+    // The same critical slips at the one slip s.
+    SlipBox atSlip(double s) const { return {s, s, skNearer, skFarther}; }
+
+    // The ratio s / |sk| is least at (sLow, skFarther) and greatest at (sHigh, skNearer); the
+    // peak lies in the box where r = 1 lies between the two.
+    bool peakWithin() const {
+        return (sLow <= std::abs(skFarther)) & (sHigh >= std::abs(skNearer)); // without branches
+    }
+};
+
+struct TorqueRange {
+    double low;
+    double high;
+};
+
+// The peak torque of the stages whose critical slips have the sign of sk: T at s = |sk|, the same
+// for every s.
+inline double peakTorque(double lambda, double sk) {
+    return klossTorque(lambda, 1, std::copysign(1.0, sk));
+}
+
+// The torques the box can take, widened by far more than the rounding of any one computed T
+// relative to its exact value (T = 0 to a value whose plotX is still exactly that of 0). By the
+// property above, T lies between its values at the two corners of least and greatest ratio, and
+// the peak if it lies within. Loops over many boxes hand over the peak and the torques at those
+// corners (in either order), which they have at hand; a NaN among them is passed on.
+inline TorqueRange torqueBound(const SlipBox& box, double peak, double atCorner,
+                               double atOtherCorner) {
+    const bool peakWithin = box.peakWithin();
+    const double low = std::min(std::min(atCorner, atOtherCorner), peakWithin ? peak : atCorner);
+    const double high = std::max(std::max(atCorner, atOtherCorner), peakWithin ? peak : atCorner);
+    const double margin = 1e-9 * std::max(-low, high) + 1e-100;
+    return {low - margin, high + margin};
+}
+
+inline TorqueRange torqueBound(double lambda, const SlipBox& box) {
+    return torqueBound(box, peakTorque(lambda, box.skFarther),
+                       klossTorque(lambda, box.sLow, box.skFarther),
+                       klossTorque(lambda, box.sHigh, box.skNearer));
 }
 
 // Stage k of the starter has the critical slip sk = q^k · Sm.

@@ -40,24 +40,14 @@ public:
         , xFactor_(scale.xFactor())
         , yFactor_(scale.yFactor()) {}
 
-    // The torques between the two ends lie between those at the ends and the peak at |sk|, if
-    // the peak lies between them; the curve keeps that far from the pointer at least.
+    // How far the curve between the two ends keeps from the pointer at least, across.
     double leastGap(double sk, int first, int last) const {
-        const double sLow = sampleSlip(first - 1);
-        const double sHigh = sampleSlip(last);
-        double low = klossTorque(stages_.lambda, sLow, sk);
-        double high = low;
-        const auto include = [&](double T) {
-            low = std::min(low, T);
-            high = std::max(high, T);
-        };
-        include(klossTorque(stages_.lambda, sHigh, sk));
-        if (std::abs(sk) >= sLow && std::abs(sk) <= sHigh)
-            include(klossTorque(stages_.lambda, std::abs(sk), sk));
-        if (!std::isfinite(low) || !std::isfinite(high))
+        const TorqueRange torques = torqueBound(
+            stages_.lambda, SlipBox::spanning(sampleSlip(first - 1), sampleSlip(last), sk, sk));
+        if (!std::isfinite(torques.low) || !std::isfinite(torques.high))
             return 0; // nothing known: look at every line
-        const double left = plotX(low) * xFactor_;
-        const double right = plotX(high) * xFactor_;
+        const double left = plotX(torques.low) * xFactor_;
+        const double right = plotX(torques.high) * xFactor_;
         return std::max({left - pointer_.x(), pointer_.x() - right, 0.0});
     }
 

@@ -69,18 +69,6 @@ constexpr int stagesPerPlanJob = 2048;
 // a few stages takes.
 constexpr int jobsWorthThreads = 4;
 
-struct TorqueRange {
-    double low;
-    double high;
-};
-
-// Far more than the rounding of any one sample's T relative to its exact value, and T = 0 widened
-// to a value whose plotX is still exactly that of 0.
-TorqueRange widened(double low, double high) {
-    const double margin = 1e-9 * std::max(-low, high) + 1e-100;
-    return {low - margin, high + margin};
-}
-
 // The x a sample's torque in a range can take: the ends mapped by the steps of a sample's x,
 // each of which keeps the order of its arguments.
 struct XRange {
@@ -91,38 +79,15 @@ XRange plotted(TorqueRange torques) {
     return {singlePrecision(plotX(torques.low)), singlePrecision(plotX(torques.high))};
 }
 
-// The slips at which T peaks between two stages of a run: from the smaller critical slip to the
-// larger (at fixed s, T peaks at sk = s).
-struct PeakSlips {
-    double nearer;
-    double farther;
-
-    PeakSlips(double skFirst, double skLast)
-        : nearer(std::min(std::abs(skFirst), std::abs(skLast)))
-        , farther(std::max(std::abs(skFirst), std::abs(skLast))) {}
-    bool within(double s) const { return s >= nearer && s <= farther; }
-};
-
 // The torques a stage can take at its samples 1..count, T = 0 of the synchronous point included.
-// T rises from 0 to its peak at s = |sk| and falls beyond it, so between the first and the last
-// sample it lies between the values at those two and at the peak, if the peak lies between them.
 std::optional<TorqueRange> torqueRange(double lambda, double sk, int count) {
-    const double first = sampleSlip(1);
-    const double last = sampleSlip(count);
-    TorqueRange range{0, 0};
-    bool finite = true;
-    const auto include = [&](double T) {
-        finite = finite && std::isfinite(T);
-        range.low = std::min(range.low, T);
-        range.high = std::max(range.high, T);
-    };
-    include(klossTorque(lambda, first, sk));
-    include(klossTorque(lambda, last, sk));
-    if (std::abs(sk) >= first && std::abs(sk) <= last)
-        include(klossTorque(lambda, std::abs(sk), sk));
-    if (!finite)
+    TorqueRange range =
+        torqueBound(lambda, SlipBox::spanning(sampleSlip(1), sampleSlip(count), sk, sk));
+    if (!std::isfinite(range.low) || !std::isfinite(range.high))
         return std::nullopt;
-    return widened(range.low, range.high);
+    range.low = std::min(range.low, 0.0);
+    range.high = std::max(range.high, 0.0);
+    return range;
 }
 
 // What is handed to the pen, in the order of the stages: a stage within the T = 0 column as its
@@ -257,18 +222,15 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
     r.lowColumns.assign(std::size_t(n), PolylineFamily::noColumn);
     r.highColumns.assign(std::size_t(n), PolylineFamily::noColumn);
     if (monotone(sk, run.stages)) {
-        const PeakSlips peakSlips(skFirst, skLast);
-        // T at sk = ±s, the same for every s: s / sk is ±1 exactly.
-        const double peak = klossTorque(lambda_, 1, std::copysign(1.0, skFirst));
+        const SlipBox wholeRun = SlipBox::spanning(0, 0, skFirst, skLast);
+        const double peak = peakTorque(lambda_, skFirst);
         const double* first = r.firstTorques.data();
         const double* last = r.lastTorques.data();
         double* lowXs = r.lowXs.data();
         double* highXs = r.highXs.data();
         for (int j = 0; j < n; ++j) {
-            const bool peakWithin = peakSlips.within(slips_[j]);
-            const double low = std::min(std::min(first[j], last[j]), peakWithin ? peak : first[j]);
-            const double high = std::max(std::max(first[j], last[j]), peakWithin ? peak : first[j]);
-            const XRange xs = plotted(widened(low, high));
+            const SlipBox box = wholeRun.atSlip(slips_[j]);
+            const XRange xs = plotted(torqueBound(box, peak, first[j], last[j]));
             lowXs[j] = xs.low;
             highXs[j] = xs.high;
         }
@@ -383,13 +345,13 @@ WIDE_VECTORS void StagePlan::computeRun(const Item& run, RunResult& r) const {
 WIDE_VECTORS void StagePlan::locateChanges(const Item& run, RunResult& r) const {
     const double* sk = sks_.data() + run.first;
     const int later = run.stages - 1;
-    const PeakSlips peakSlips(sk[0], sk[later]);
     const std::size_t moving = r.moving.size();
     r.located.assign(moving, 0);
     Guesses& g = r.guesses;
     g.place.clear();
+    const SlipBox wholeRun = SlipBox::spanning(0, 0, sk[0], sk[later]);
     for (std::size_t u = 0; u < moving; ++u) {
-        if (r.movingInside[u] && !peakSlips.within(slips_[r.moving[u]]))
+        if (r.movingInside[u] && !wholeRun.atSlip(slips_[r.moving[u]]).peakWithin())
             g.place.push_back(std::uint32_t(u));
     }
     const std::size_t count = g.place.size();
@@ -433,6 +395,10 @@ WIDE_VECTORS void StagePlan::locateChanges(const Item& run, RunResult& r) const 
     // The ranges of the two parts, stages 0 to at - 1 and at to the last, as the run's was
     // worked out.
     {
+        const double* slip = g.slip.data();
+        // Each part's critical slips lie within the run's, whose peak lies at none of these
+        // samples' slips; the run's box at the slip stands for the part's.
+        const double peak = peakTorque(lambda_, sk[0]);
         const double* first = g.firstTorque.data();
         const double* last = g.lastTorque.data();
         const double* before = g.beforeTorque.data();
@@ -442,13 +408,14 @@ WIDE_VECTORS void StagePlan::locateChanges(const Item& run, RunResult& r) const 
         double* fromLow = g.rangeX[2].data();
         double* fromHigh = g.rangeX[3].data();
         for (std::size_t k = 0; k < count; ++k) {
-            const XRange xs =
-                plotted(widened(std::min(first[k], before[k]), std::max(first[k], before[k])));
+            const SlipBox box = wholeRun.atSlip(slip[k]);
+            const XRange xs = plotted(torqueBound(box, peak, first[k], before[k]));
             beforeLow[k] = xs.low;
             beforeHigh[k] = xs.high;
         }
         for (std::size_t k = 0; k < count; ++k) {
-            const XRange xs = plotted(widened(std::min(at[k], last[k]), std::max(at[k], last[k])));
+            const SlipBox box = wholeRun.atSlip(slip[k]);
+            const XRange xs = plotted(torqueBound(box, peak, at[k], last[k]));
             fromLow[k] = xs.low;
             fromHigh[k] = xs.high;
         }

@@ -1,11 +1,14 @@
 #pragma once
 
 // The chart as it reads on paper, for comparing the redraw with: every stage drawn one line per
-// segment from the pen position to the next sample, and the images compared pixel by pixel.
+// segment from the pen position to the next sample, and the images compared pixel by pixel. The
+// torque is the chart's own klossTorque(), so that the comparison holds the redraw's shortcuts to
+// the formula as it stands, whatever it is changed to.
 
 #include "chartcolours.h"
 #include "chartcontrols.h"
 #include "chartinputs.h"
+#include "chartmath.h"
 #include "plotpoint.h"
 
 #include <QImage>
@@ -40,7 +43,7 @@ inline void plainRedraw(const chart::ChartControls& form) {
             const double s = j / 1000.0;
             if (in.onlyLinear && s > sk)
                 break;
-            const double T = 2 * *in.lambda / (s / sk + sk / s);
+            const double T = klossTorque(*in.lambda, s, sk);
             CURVE.lineTo(plotPoint(100 + 300 * T, 1000 * s + 100), colour::black);
         }
         CURVE.setPenPosition(plotPoint(100, 100));

@@ -69,9 +69,10 @@ public:
         case 2:
             return text(1 + sign() * std::pow(10.0, -uniform(2, 8)));
         case 3: // a few steps of the decimal point above or below 1, as typed
-            return QStringLiteral("%1%2").arg(sign() > 0 ? "1.0" : "0.9").arg(
-                QString(int(pick(5)), sign() > 0 ? QChar('0') : QChar('9')) +
-                QString::number(1 + pick(9)));
+            return QStringLiteral("%1%2")
+                .arg(sign() > 0 ? "1.0" : "0.9")
+                .arg(QString(int(pick(5)), sign() > 0 ? QChar('0') : QChar('9')) +
+                     QString::number(1 + pick(9)));
         case 4:
             return text(-(1 + sign() * std::pow(10.0, -uniform(2, 6))));
         default:
@@ -151,7 +152,8 @@ void TestRedrawRandom::samePixelsAsOneLinePerSegment() {
     const ImageDifference d =
         compareImages(fast, plain, chart.form.CURVE->palette().color(QPalette::Base).rgb());
     if (d.first) {
-        const QPointF plot = chart.form.CURVE->scale().toUser(QPointF(*d.first) + QPointF(0.5, 0.5));
+        const QPointF plot =
+            chart.form.CURVE->scale().toUser(QPointF(*d.first) + QPointF(0.5, 0.5));
         const QString fastPath = imagePath(QTest::currentDataTag(), "fast");
         const QString plainPath = imagePath(QTest::currentDataTag(), "plain");
         fast.save(fastPath);
