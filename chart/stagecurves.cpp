@@ -150,6 +150,10 @@ struct RunResult {
     std::vector<double> firstTorques, lastTorques, lowXs, highXs;
     std::vector<int> lowColumns, highColumns;
     std::vector<unsigned char> settled;
+    // The edge a sample lies beyond throughout (-1 left, +1 right, 0 neither), from -1 to n, and
+    // whether it is settled there: its neighbours too lie beyond that edge throughout.
+    std::vector<signed char> beyond;
+    std::vector<unsigned char> settledBeyond;
     std::vector<unsigned char> inside;       // a sample and its neighbours have columns throughout
     std::vector<unsigned char> alwaysInside; // a sample's column in every stage, from -1 to n
     std::vector<std::uint32_t> moving;       // the samples not settled
@@ -180,7 +184,8 @@ public:
         , lambda_(lambda)
         , sks_(sks)
         , plain_(plain)
-        , startHasColumn_(curves.startHasColumn()) {}
+        , startHasColumn_(curves.startHasColumn())
+        , edges_(curves.sideEdges()) {}
 
     void computeRun(const Item& run, RunResult& r) const;
 
@@ -202,6 +207,7 @@ private:
     const std::vector<double>& sks_;
     const bool plain_;
     const bool startHasColumn_;
+    const PolylineFamily::SideEdges edges_;
 };
 
 bool monotone(const double* sk, int count) {
@@ -221,6 +227,8 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
     const double skLast = sk[run.stages - 1];
     r.lowColumns.assign(std::size_t(n), PolylineFamily::noColumn);
     r.highColumns.assign(std::size_t(n), PolylineFamily::noColumn);
+    r.beyond.assign(std::size_t(n) + 2, 0);
+    signed char* beyond = r.beyond.data() + 1;
     if (monotone(sk, run.stages)) {
         const SlipBox wholeRun = SlipBox::spanning(0, 0, skFirst, skLast);
         const double peak = peakTorque(lambda_, skFirst);
@@ -234,6 +242,11 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
             lowXs[j] = xs.low;
             highXs[j] = xs.high;
         }
+        // Beyond the right edge throughout where the least x is, beyond the left where the
+        // greatest is; a range that is not a number lies beyond neither.
+        for (int j = 0; j < n; ++j)
+            beyond[j] = static_cast<signed char>((edges_.beyond(lowXs[j]) == 1) -
+                                                 (edges_.beyond(highXs[j]) == -1));
         // A sample that is not finite in the first or last stage, or a range that is not, has
         // no column at either end (std::min and std::max pass a NaN on only when it comes first).
         // A range that is not finite has no column anyway.
@@ -272,8 +285,18 @@ WIDE_VECTORS void StagePlan::settle(const Item& run, RunResult& r) const {
         settled[j] = lowColumns[j] == highColumns[j];
     for (int j = 0; j < n; ++j)
         settled[j] &= inside[j];
+    // A sample beyond an edge throughout, between two such samples beyond the same edge, is at
+    // the end of lines that paint nothing in any stage, whatever its x: the one it was last
+    // handed on with will do. The start lies beyond no edge; after the last sample there is no
+    // line.
+    beyond[n] = n > 0 ? beyond[n - 1] : 0;
+    r.settledBeyond.resize(std::size_t(n));
+    unsigned char* settledBeyond = r.settledBeyond.data();
     for (int j = 0; j < n; ++j)
-        movingMarks[j] = settled[j] ^ 1;
+        settledBeyond[j] =
+            (beyond[j] != 0) & (beyond[j - 1] == beyond[j]) & (beyond[j + 1] == beyond[j]);
+    for (int j = 0; j < n; ++j)
+        movingMarks[j] = (settled[j] | settledBeyond[j]) ^ 1;
     std::fill(movingMarks + n, movingMarks + markRoom(std::size_t(n)), 0);
     r.moving.resize(std::size_t(n));
     r.movingInside.resize(std::size_t(n));
@@ -525,8 +548,12 @@ bool StagePlan::keepsColumn(const RunResult& r, int n, int t, std::size_t u) con
         return r.everyStageOf[neighbour] < 0 || columnAt(neighbour) != PolylineFamily::noColumn;
     };
     const std::uint32_t j = r.moving[u];
-    const bool before = j == 0 ? startHasColumn_ : r.settled[j - 1] ? true : hasColumn(u - 1);
-    const bool after = j + 1 == std::uint32_t(n) || r.settled[j + 1] || hasColumn(u + 1);
+    // A neighbour settled beyond an edge has no column, and is no moving sample.
+    const auto neighbourHas = [&](std::uint32_t i, std::size_t place) {
+        return r.settled[i] ? true : r.settledBeyond[i] ? false : hasColumn(place);
+    };
+    const bool before = j == 0 ? startHasColumn_ : neighbourHas(j - 1, u - 1);
+    const bool after = j + 1 == std::uint32_t(n) || neighbourHas(j + 1, u + 1);
     return columnAt(u) != PolylineFamily::noColumn && before && after;
 }
 
@@ -583,7 +610,8 @@ class Handing {
 public:
     explicit Handing(PolylineFamily& curves)
         : curves_(curves)
-        , startHasColumn_(curves.startHasColumn()) {}
+        , startHasColumn_(curves.startHasColumn())
+        , edges_(curves.sideEdges()) {}
 
     void oneColumn(QPointF last) {
         curves_.add({&last, 1});
@@ -600,6 +628,12 @@ public:
             count_ = -1; // the columns were not looked at
             return;
         }
+        sides_.resize(std::size_t(n) + 2);
+        signed char* side = sides_.data() + 1; // what each sample is now beyond, -1 to n
+        for (int j = 0; j < n; ++j)
+            side[j] = static_cast<signed char>(edges_.beyond(r.firstXs[j]));
+        side[-1] = 0;
+        side[n] = n > 0 ? side[n - 1] : 0;
         if (count_ == n) {
             // A vertex is given again where its column changed, or where it or a neighbour has
             // none; most keep theirs, so those are marked first, without branches.
@@ -613,24 +647,38 @@ public:
             marked_.assign(markRoom(std::size_t(n)), 0);
             unsigned char* marked = marked_.data();
             const int* given = columns_.data();
+            // Left as it is, too, where it and its neighbours lie beyond one edge, as given and
+            // now: the lines at it paint nothing either way.
+            signed char* held = heldSides_.data() + 1;
+            held[n] = held[n - 1];
             for (int j = 0; j < n; ++j)
-                marked[j] = (has[j - 1] & has[j] & has[j + 1] & (columns[j] == given[j])) ^ 1;
+                marked[j] =
+                    ((has[j - 1] & has[j] & has[j + 1] & (columns[j] == given[j])) |
+                     ((side[j] != 0) & (side[j - 1] == side[j]) & (side[j + 1] == side[j]) &
+                      (held[j - 1] == side[j]) & (held[j] == side[j]) & (held[j + 1] == side[j]))) ^
+                    1;
             changes_.clear();
-            forEachMarked(marked, std::size_t(n), [this, &r, columns](std::size_t j) {
+            forEachMarked(marked, std::size_t(n), [this, &r, columns, held, side](std::size_t j) {
                 changes_.push_back({std::uint32_t(j), columns[j], r.firstXs[j]});
                 columns_[j] = columns[j];
+                held[j] = side[j];
             });
             curves_.changeAtHeights(changes_);
         } else {
             curves_.addAtHeights(r.firstXs);
             columns_ = r.firstColumns;
+            heldSides_ = sides_;
             count_ = n;
         }
+        signed char* held = heldSides_.data() + 1;
         std::size_t begin = 0;
         for (const std::size_t end : r.stageEnds) {
             curves_.changeAtHeights({r.changes.data() + begin, end - begin});
-            for (std::size_t c = begin; c < end; ++c)
-                columns_[r.changes[c].index] = r.changes[c].column;
+            for (std::size_t c = begin; c < end; ++c) {
+                const Change& change = r.changes[c];
+                columns_[change.index] = change.column;
+                held[change.index] = static_cast<signed char>(edges_.beyond(change.x));
+            }
             begin = end;
         }
     }
@@ -638,8 +686,12 @@ public:
 private:
     PolylineFamily& curves_;
     const bool startHasColumn_;
+    const PolylineFamily::SideEdges edges_;
     int count_ = -1; // samples of the last stage given at the heights, -1 for none
     std::vector<int> columns_;
+    // The edge each vertex given lies beyond, from -1 to n as sides_ is for the first stage of a
+    // run; the start lies beyond none.
+    std::vector<signed char> heldSides_, sides_;
     std::vector<Change> changes_;
     std::vector<unsigned char> hasColumn_, marked_;
 };

@@ -55,17 +55,16 @@ void TestChartMath::torqueBoundHoldsAndIsReached_data() {
     QTest::newRow("one critical slip, slips across it") << 2.0 << 0.001 << 1.0 << 0.16 << 0.16;
     QTest::newRow("from the synchronous point") << 2.0 << 0.0 << 0.2 << 0.1 << 0.3;
     QTest::newRow("negative critical slips, peak within") << 2.0 << 0.05 << 0.5 << -0.1 << -0.2;
-    QTest::newRow("negative critical slips above the slips")
-        << 2.0 << 0.01 << 0.1 << -0.2 << -0.5;
+    QTest::newRow("negative critical slips above the slips") << 2.0 << 0.01 << 0.1 << -0.2 << -0.5;
     QTest::newRow("negative λ, peak within") << -2.0 << 0.05 << 0.5 << 0.1 << 0.2;
-    QTest::newRow("negative λ, critical slips below the slips") << -2.0 << 0.3 << 1.0 << 0.01
-                                                                << 0.1;
+    QTest::newRow("negative λ, critical slips below the slips")
+        << -2.0 << 0.3 << 1.0 << 0.01 << 0.1;
     QTest::newRow("negative λ and critical slips") << -1.5 << 0.001 << 0.02 << -0.05 << -0.01;
     QTest::newRow("λ far beyond the canvas, tiny critical slips")
         << 1e6 << 0.001 << 1.0 << 1e-8 << 1.2e-8;
     QTest::newRow("critical slips far beyond standstill") << 2.0 << 0.001 << 1.0 << 1e4 << 9e3;
-    QTest::newRow("critical slips that nearly coincide") << 3.6 << 0.001 << 1.0 << 1e-5
-                                                         << 1.0005e-5;
+    QTest::newRow("critical slips that nearly coincide")
+        << 3.6 << 0.001 << 1.0 << 1e-5 << 1.0005e-5;
 }
 
 void TestChartMath::torqueBoundHoldsAndIsReached() {

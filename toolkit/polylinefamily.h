@@ -57,6 +57,22 @@ public:
     void columnsAtHeights(std::span<const double> xs, int* columns) const;
     void columnsAtHeights(std::span<const double> xs, const std::uint32_t* indices,
                           int* columns) const;
+    // The edges of the bounds across the heights, for telling which a vertex lies beyond: a line
+    // between two vertices beyond the same edge paints nothing, wherever they are.
+    struct SideEdges {
+        double xFactor;
+        double left;
+        double right;
+        // -1 beyond the left edge, +1 beyond the right one, 0 neither (a NaN too); beyond
+        // either, the vertex has no column.
+        int beyond(double x) const {
+            const double deviceX = x * xFactor;
+            return int(deviceX > right) - int(deviceX < left);
+        }
+    };
+    SideEdges sideEdges() const {
+        return {xFactor_, drawing_.bounds().left(), drawing_.bounds().right()};
+    }
     // Whether the start lies within the bounds, so that the first line of a polyline at the
     // heights also depends only on the column of its second vertex.
     bool startHasColumn() const { return drawing_.within(startDevice_); }
