@@ -161,7 +161,15 @@ void PolylineFamily::drawLine(const Vertices& vertices, std::size_t i) {
         runLastVertex_ = i;
     } else {
         flush();
-        drawing_.line(vertices.device(i - 1), vertices.device(i), colour_);
+        // Clipped between the same grid points as the clipped line before, it paints what that
+        // line painted in the family's one colour already. Curves that run far past the canvas
+        // give such a line, nearly the same, from the start in every stage.
+        const std::optional<DeviceDrawing::GridLine> ends =
+            drawing_.clippedToGrid(vertices.device(i - 1), vertices.device(i));
+        if (!ends || ends == lastClipped_)
+            return;
+        drawing_.stroke(*ends, colour_);
+        lastClipped_ = ends;
     }
 }
 

@@ -154,6 +154,7 @@ private:
     std::size_t runLastVertex_ = 0;
     bool painted(std::size_t i) const;
     ReducedPolyline run_;
+    std::optional<DeviceDrawing::GridLine> lastClipped_; // the last line drawn clipped
 };
 
 } // namespace toolkit
