@@ -69,6 +69,14 @@ constexpr int stagesPerPlanJob = 2048;
 // a few stages takes.
 constexpr int jobsWorthThreads = 4;
 
+// Room for n values in v, which only grows: what it holds already is not filled again, since it
+// is written before it is read.
+template <typename T> T* room(std::vector<T>& v, std::size_t n) {
+    if (v.size() < n)
+        v.resize(n);
+    return v.data();
+}
+
 // The x a sample's torque in a range can take: the ends mapped by the steps of a sample's x,
 // each of which keeps the order of its arguments.
 struct XRange {
@@ -487,8 +495,10 @@ WIDE_VECTORS void StagePlan::computeEveryStage(const Item& run, RunResult& r) co
         samples[f] = r.moving[r.everyStage[f]];
         r.movingSlips[f] = slips_[samples[f]];
     }
-    r.movingXs.resize(std::size_t(later) * count);
-    r.movingColumns.resize(std::size_t(later) * count);
+    room(r.movingXs, std::size_t(later) * count);
+    room(r.movingColumns, std::size_t(later) * count);
+    // At most one change a stage for each, in one allocation.
+    r.everyTransitions.reserve(std::size_t(later) * count);
     for (int t = 1; t <= later; ++t) {
         double* xs = r.movingXs.data() + std::size_t(t - 1) * count;
         if (t < later) {
