@@ -52,7 +52,9 @@ struct SlipBox {
     // The ratio s / |sk| is least at (sLow, skFarther) and greatest at (sHigh, skNearer); the
     // peak lies in the box where r = 1 lies between the two.
     bool peakWithin() const {
-        return (sLow <= std::abs(skFarther)) & (sHigh >= std::abs(skNearer)); // without branches
+        const double farther = std::abs(skFarther);
+        const double nearer = std::abs(skNearer);
+        return (sLow <= farther) & (sHigh >= nearer); // without branches
     }
 };
 
@@ -81,9 +83,10 @@ inline TorqueRange torqueBound(const SlipBox& box, double peak, double atCorner,
     return {low - margin, high + margin};
 }
 
+// A box from s = 0 takes T = 0 there, the synchronous point, where the formula would divide by 0.
 inline TorqueRange torqueBound(double lambda, const SlipBox& box) {
-    return torqueBound(box, peakTorque(lambda, box.skFarther),
-                       klossTorque(lambda, box.sLow, box.skFarther),
+    const double atLeastRatio = box.sLow > 0 ? klossTorque(lambda, box.sLow, box.skFarther) : 0;
+    return torqueBound(box, peakTorque(lambda, box.skFarther), atLeastRatio,
                        klossTorque(lambda, box.sHigh, box.skNearer));
 }
 
