@@ -3,8 +3,11 @@
 // The speed-torque diagram: torque multiple T to the right, slip s downward, in plot units of a
 // 1200 x 1200 canvas.
 
+#include <QPointF>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace chart {
 
@@ -17,6 +20,18 @@ constexpr double plotX(double torque) {
 constexpr double plotY(double slip) {
     return 1000 * slip + 100;
 }
+
+// The way back, for reading the chart where the pointer is.
+constexpr double torqueAtPlotX(double x) {
+    return (x - 100) / 300;
+}
+
+constexpr double slipAtPlotY(double y) {
+    return (y - 100) / 1000;
+}
+
+// Every stage curve starts at T = 0 at synchronous speed.
+inline constexpr QPointF synchronousPoint{plotX(0), plotY(0)};
 
 // Every stage is sampled at s = j / 1000, j = 1..1000.
 inline constexpr int samplesPerStage = 1000;
@@ -90,9 +105,30 @@ inline TorqueRange torqueBound(double lambda, const SlipBox& box) {
                        klossTorque(lambda, box.sHigh, box.skNearer));
 }
 
+// The family of the starter's stage curves: stage k = 1..stages has the critical slip q^k · Sm and
+// the peak torque λ.
+struct StageFamily {
+    double lambda = 0;
+    double Sm = 0;
+    double q = 0;
+    int stages = 0;
+};
+
 // Stage k of the starter has the critical slip sk = q^k · Sm.
 inline double stageCriticalSlip(double Sm, double q, int k) {
     return std::pow(q, k) * Sm;
+}
+
+// A stage has a curve where its critical slip has a value and is not 0; the others are skipped.
+inline bool hasCurve(double sk) {
+    return std::isfinite(sk) && sk != 0;
+}
+
+// The critical slip of stage k when it has a curve. The stages' slips are worked out again where
+// they are needed rather than kept: up to 32767 of them, for a redraw that may not be looked at.
+inline std::optional<double> curveCriticalSlip(const StageFamily& stages, int k) {
+    const double sk = stageCriticalSlip(stages.Sm, stages.q, k);
+    return hasCurve(sk) ? std::optional(sk) : std::nullopt;
 }
 
 // How many samples of a stage are drawn: all of them, or with only the linear part the samples
@@ -102,9 +138,9 @@ int drawnSampleCount(double criticalSlip, bool onlyLinear);
 // The stage count: N's leading number rounded to a whole number, as the 16-bit whole number N is
 // held in; a count beyond 32767 is taken as 32767. The stages past it are not always hidden: with
 // q close to 1 they are distinct curves (q = 1.00001, Sm = 0.1: sk 0.1388 at k = 32767, 0.1492
-// at k = 40000). They are left out because 32767 such stages already take about a quarter of a
-// second to draw, and a slider move redraws several times; drawing all that N asks for could
-// freeze the window.
+// at k = 40000). They are left out because merely computing the samples of 32767 such stages
+// takes longer than a redraw may (BM_KlossOnly/32767), and a slider move redraws several times;
+// drawing all that N asks for could freeze the window.
 int stageCount(double leadingN);
 
 } // namespace chart

@@ -68,7 +68,7 @@ public:
 private:
     // Sample j of the stage in widget pixels; sample 0 is the synchronous point.
     QPointF samplePoint(double sk, int j) const {
-        QPointF plot = plotPoint(100, 100);
+        QPointF plot = synchronousPoint;
         if (j > 0) {
             const double s = sampleSlip(j);
             plot = plotPoint(plotX(klossTorque(stages_.lambda, s, sk)), plotY(s));
@@ -87,11 +87,11 @@ QString fixed3(double value) {
 }
 
 double torqueAt(QPointF plot) {
-    return (plot.x() - 100) / 300;
+    return torqueAtPlotX(plot.x());
 }
 
 double slipAt(QPointF plot) {
-    return (plot.y() - 100) / 1000;
+    return slipAtPlotY(plot.y());
 }
 
 } // namespace
@@ -101,10 +101,11 @@ PointerReading readPointer(const DrawnChart& chart, QPointF pointer,
     PointerReading reading{scale.toUser(pointer), std::nullopt};
     if (!chart.stages)
         return reading;
-    // Sample j lies at y = 100 + j; only the lines that end at samples from `first` to `last`
-    // come within reach of the pointer, give or take a sample for the rounding of the heights.
+    // Sample j lies j below synchronous speed, plotY(0) + j; only the lines that end at samples
+    // from `first` to `last` come within reach of the pointer, give or take a sample for the
+    // rounding of the heights.
     const double reach = snapDistance / scale.yFactor();
-    const double y = reading.plot.y() - 100;
+    const double y = reading.plot.y() - plotY(0);
     if (!(y + reach >= 0 && y - reach <= samplesPerStage))
         return reading;
     const int first = std::max(1, static_cast<int>(std::ceil(y - reach)) - 1);

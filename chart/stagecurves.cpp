@@ -755,7 +755,6 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
         slips[j - 1] = sampleSlip(j);
         heights[j - 1] = singlePrecision(plotY(slips[j - 1]));
     }
-    const QPointF synchronousPoint = plotPoint(100, 100);
     toolkit::PolylineFamily curves(canvas, synchronousPoint, colour::black, heights);
 
     // What each stage is: its critical slip, its samples and whether it stays within the pixel
@@ -770,7 +769,7 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
     std::vector<Stage> stages(static_cast<std::size_t>(N));
     const auto criticalSlip = [&](int k) {
         const double sk = stageCriticalSlip(family.Sm, family.q, k);
-        return std::isfinite(sk) && sk != 0 ? sk : std::numeric_limits<double>::quiet_NaN();
+        return hasCurve(sk) ? sk : std::numeric_limits<double>::quiet_NaN();
     };
     const auto examine = [&](int first, int end) {
         double before =

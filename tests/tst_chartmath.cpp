@@ -39,6 +39,8 @@ class TestChartMath : public QObject {
 private slots:
     void torqueBoundHoldsAndIsReached_data();
     void torqueBoundHoldsAndIsReached();
+    void plotMappingRoundTrip_data();
+    void plotMappingRoundTrip();
 };
 
 void TestChartMath::torqueBoundHoldsAndIsReached_data() {
@@ -99,6 +101,34 @@ void TestChartMath::torqueBoundHoldsAndIsReached() {
     const double reach = 1e-6 * std::max(std::abs(bound.low), std::abs(bound.high)) + 1e-90;
     QVERIFY2(least - bound.low <= reach, qPrintable(QString::number(least - bound.low)));
     QVERIFY2(bound.high - most <= reach, qPrintable(QString::number(bound.high - most)));
+}
+
+// Torque and slip to plot units and back: the chart's grid lines where its labels say, and the
+// read-out's numbers those the redraw plotted.
+void TestChartMath::plotMappingRoundTrip_data() {
+    QTest::addColumn<double>("torque");
+    QTest::addColumn<double>("slip");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::newRow("the synchronous point") << 0.0 << 0.0 << 100.0 << 100.0;
+    QTest::newRow("T = 1 at standstill") << 1.0 << 1.0 << 400.0 << 1100.0;
+    QTest::newRow("T = 3 at half speed") << 3.0 << 0.5 << 1000.0 << 600.0;
+    QTest::newRow("the first sample, negative T") << -1.0 / 3 << 0.001 << 0.0 << 101.0;
+    QTest::newRow("off the canvas") << 1e6 << 2.0 << 300000100.0 << 2100.0;
+}
+
+void TestChartMath::plotMappingRoundTrip() {
+    QFETCH(double, torque);
+    QFETCH(double, slip);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QCOMPARE(plotX(torque), x);
+    QCOMPARE(plotY(slip), y);
+    QCOMPARE(torqueAtPlotX(x), torque);
+    QCOMPARE(slipAtPlotY(y), slip);
+    QCOMPARE(torqueAtPlotX(plotX(torque)), torque);
+    QCOMPARE(slipAtPlotY(plotY(slip)), slip);
+    QCOMPARE(synchronousPoint, QPointF(plotX(0), plotY(0)));
 }
 
 QTEST_MAIN(TestChartMath)

@@ -161,7 +161,7 @@ void TestRedrawRandom::samePixelsAsOneLinePerSegment() {
         qWarning("%d pixels differ, the first at device (%d, %d), plot (%.2f, %.2f): T = %.4f, "
                  "s = %.4f; the redraw's image is %s, the plain one %s",
                  d.differing, d.first->x(), d.first->y(), plot.x(), plot.y(),
-                 (plot.x() - 100) / 300, (plot.y() - 100) / 1000, qPrintable(fastPath),
+                 torqueAtPlotX(plot.x()), slipAtPlotY(plot.y()), qPrintable(fastPath),
                  qPrintable(plainPath));
     }
     QCOMPARE(d.differing, 0);
