@@ -178,7 +178,7 @@ struct RunResult {
     std::vector<unsigned char> everyStageInside;
     std::vector<double> movingSlips, movingXs;
     std::vector<int> movingColumns, representedColumns;
-    std::vector<signed char> representedSides, stageSides;
+    std::vector<signed char> representedSides;
     std::vector<unsigned char> marked; // moving samples that may have changed in a stage
     std::vector<Transition> transitions, sorted, everyTransitions;
     std::vector<std::size_t> stageStarts, everyStageEnds;
@@ -208,7 +208,7 @@ private:
     void locateChanges(const Item& run, RunResult& r) const;
     void computeEveryStage(const Item& run, RunResult& r) const;
     bool keepsColumn(const RunResult& r, int n, int t, std::size_t u) const;
-    bool staysBeyond(const RunResult& r, int n, std::size_t u, const signed char* side) const;
+    bool staysBeyond(const RunResult& r, int n, std::size_t u, int edge, const double* xs) const;
     void handOnTransitions(const Item& run, RunResult& r) const;
 
     const PolylineFamily& curves_;
@@ -527,11 +527,10 @@ WIDE_VECTORS void StagePlan::computeEveryStage(const Item& run, RunResult& r) co
     }
     // A vertex beyond an edge keeps the x it was last given, too, while that lies beyond the
     // same edge and so do its neighbours: the lines at it paint nothing. So the edge each was
-    // last given beyond is kept, and the one each lies beyond in the stage.
+    // last given beyond is kept; the one it lies beyond in a stage is looked at only for the
+    // marked ones, which those beyond an edge always are (they have no column).
     r.representedSides.resize(count);
-    r.stageSides.resize(count);
     signed char* representedSide = r.representedSides.data();
-    signed char* side = r.stageSides.data();
     for (std::size_t f = 0; f < count; ++f)
         representedSide[f] = static_cast<signed char>(edges_.beyond(r.firstXs[samples[f]]));
     r.marked.assign(markRoom(count), 0);
@@ -540,45 +539,42 @@ WIDE_VECTORS void StagePlan::computeEveryStage(const Item& run, RunResult& r) co
         const double* xs = r.movingXs.data() + std::size_t(t - 1) * count;
         const int* columns = r.movingColumns.data() + std::size_t(t - 1) * count;
         for (std::size_t f = 0; f < count; ++f)
-            side[f] = static_cast<signed char>(edges_.beyond(xs[f]));
-        for (std::size_t f = 0; f < count; ++f)
             marked[f] = (columns[f] != represented[f]) | (inside[f] ^ 1);
         // The pointers go in as copies: a local whose address is taken could be changed by the
         // stores of the marks, as far as the compiler can tell, and the loops above would not
         // stay vector code.
         forEachMarked(
             marked, count,
-            [&r, n, t, xs, columns, samples, represented, inside, side, representedSide,
+            [&r, n, t, xs, columns, samples, represented, inside, representedSide,
              this](std::size_t f) {
                 const int column = columns[f];
                 if (column == represented[f] &&
                     (inside[f] || keepsColumn(r, n, t, r.everyStage[f])))
                     return;
-                if (side[f] != 0 && representedSide[f] == side[f] &&
-                    staysBeyond(r, n, r.everyStage[f], side))
+                const int side = edges_.beyond(xs[f]);
+                if (side != 0 && representedSide[f] == side &&
+                    staysBeyond(r, n, r.everyStage[f], side, xs))
                     return;
                 r.everyTransitions.push_back({std::uint32_t(t), samples[f], xs[f], column});
                 represented[f] = column;
-                representedSide[f] = side[f];
+                representedSide[f] = static_cast<signed char>(side);
             });
         r.everyStageEnds.push_back(r.everyTransitions.size());
     }
 }
 
-// Whether both neighbours of moving sample u lie, in the stage whose edges `side` gives for the
-// samples computed in every stage, beyond the edge u lies beyond. Samples computed in every stage
-// are given again wherever they would not keep what they were given, so what the pen has for
-// them lies beyond the same edge as what they are.
-bool StagePlan::staysBeyond(const RunResult& r, int n, std::size_t u,
-                            const signed char* side) const {
+// Whether both neighbours of moving sample u lie beyond `edge` in the stage whose x are `xs` for
+// the samples computed in every stage. Those are given again wherever they would not keep what
+// they were given, so what the pen has for them lies beyond the same edge as what they are.
+bool StagePlan::staysBeyond(const RunResult& r, int n, std::size_t u, int edge,
+                            const double* xs) const {
     const std::uint32_t j = r.moving[u];
-    const int edge = side[r.everyStageOf[u]];
     const auto beyondEdge = [&](std::uint32_t i, std::size_t place) {
         if (r.settled[i])
             return false;
         if (r.settledBeyond[i])
             return r.beyond[i + 1] == edge;
-        return r.everyStageOf[place] >= 0 && side[r.everyStageOf[place]] == edge;
+        return r.everyStageOf[place] >= 0 && edges_.beyond(xs[r.everyStageOf[place]]) == edge;
     };
     const bool before = j > 0 && beyondEdge(j - 1, u - 1); // the start lies beyond none
     const bool after = j + 1 == std::uint32_t(n) || beyondEdge(j + 1, u + 1);
