@@ -15,7 +15,7 @@ SANITIZE_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 # The tests of the chart's redraw, whose samples are computed side by side, run again under
 # ThreadSanitizer.
-TSAN_TESTS := tst_redrawpicture tst_redrawrandom tst_chart
+TSAN_TESTS := tst_redrawpicture tst_redrawrandom tst_chart tst_sidebyside
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 FUZZ_LONG_SECONDS ?= 600
