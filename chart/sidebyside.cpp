@@ -48,7 +48,7 @@ void computeSideBySide(int jobs, int threads, int slotCount,
         }
         return jobs;
     };
-    const auto run = [&](int job) {
+    const auto computeJob = [&](int job) {
         compute(job, job % slotCount);
         done[job].store(true, std::memory_order_release);
         done[job].notify_all();
@@ -64,7 +64,7 @@ void computeSideBySide(int jobs, int threads, int slotCount,
                     if (job == jobs)
                         return;
                     if (job >= 0)
-                        run(job);
+                        computeJob(job);
                     else
                         used.wait(u, std::memory_order_acquire);
                 }
@@ -73,7 +73,7 @@ void computeSideBySide(int jobs, int threads, int slotCount,
             while (!done[job].load(std::memory_order_acquire)) {
                 const int other = claim();
                 if (other >= 0 && other < jobs)
-                    run(other);
+                    computeJob(other);
                 else
                     done[job].wait(false, std::memory_order_acquire);
             }

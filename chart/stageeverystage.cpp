@@ -1,5 +1,8 @@
 #include "stageplan.h"
 
+// The moving samples computed in every stage of a run, and the changes of the run put in the
+// order the pen takes them.
+
 #include "marks.h"
 #include "vectorstate.h"
 #include "widevectors.h"

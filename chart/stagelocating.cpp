@@ -1,13 +1,14 @@
 #include "stageplan.h"
 
+// The moving samples whose one change of column in a run is found without the stages around it.
+
 #include "marks.h"
+#include "plannedx.h"
 #include "vectorstate.h"
 #include "widevectors.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "plannedx.h"
 
 namespace chart {
 

@@ -1,13 +1,15 @@
 #include "stageplan.h"
 
+// A run planned: its first and last stage computed, the samples settled, and the moving ones
+// located or computed in every stage (stagelocating.cpp, stageeverystage.cpp).
+
 #include "marks.h"
+#include "plannedx.h"
 #include "vectorstate.h"
 #include "widevectors.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "plannedx.h"
 
 namespace chart {
 
@@ -82,7 +84,7 @@ WIDE_VECTORS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
         }
     }
     // Without branches: a sample's being settled is hard to foretell. The loops work through
-    // plain pointers, which the stores of bytes cannot be taken to change.
+    // raw pointers, which the stores of bytes cannot be taken to change.
     const int* lowColumns = r.room.lowColumns.data();
     const int* highColumns = r.room.highColumns.data();
     r.room.alwaysInside.resize(std::size_t(n) + 2);
@@ -91,8 +93,8 @@ WIDE_VECTORS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
     always[n] = true;
     for (int j = 0; j < n; ++j)
         always[j] = (lowColumns[j] != noColumn) & (highColumns[j] != noColumn);
-    // Each of these loops is vector code; the moving samples, a fifth or so when stages nearly
-    // coincide, are then gathered from their marks.
+    // Each of these loops is vector code; the moving samples, few when stages nearly coincide,
+    // are then gathered from their marks.
     r.room.inside.resize(std::size_t(n));
     r.room.settled.resize(std::size_t(n));
     r.room.marked.resize(markRoom(std::size_t(n)));
