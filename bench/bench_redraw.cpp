@@ -5,7 +5,9 @@
 // initial texts; BM_RedrawQ/32767/<q>/<ONLYLINEARY>: the largest N for ratios q that are hard in
 // different ways; BM_Chain/<action>: everything one user action sets off in the real window;
 // BM_Chain/held_slider_key_30: a slider's key held down at the largest N with nearly coinciding
-// stages; BM_PlainLines/<N> and BM_KlossOnly/<N>: what the redraw is measured against;
+// stages; BM_RedrawHard/<N>/<λ>/<Sm>/<q>/<ONLYLINEARY>: charts whose curves leave the canvas or
+// nearly coincide at extreme critical slips; BM_Chain/lambda1_tab_at_1e6: λ1 typed and left
+// there; BM_PlainLines/<N> and BM_KlossOnly/<N>: what the redraw is measured against;
 // BM_Print/<N> (bench_print.cpp): the window put on a PDF printer's page.
 //
 // Every case runs in repetitions and reports their median; `--benchmark_format=json` gives every
@@ -35,12 +37,23 @@ void configure(benchmark::internal::Benchmark* case_) {
     case_->Unit(benchmark::kMillisecond);
 }
 
-void redraw(benchmark::State& state, const QString& N, qreal ratio, bool onlyLinear,
-            const QString& q) {
+// The texts a chart differs in from the initial ones; empty ones keep theirs.
+struct ChartTexts {
+    QString N = {};
+    QString q = {};
+    QString lambda = {};
+    QString Sm = {};
+};
+
+void redraw(benchmark::State& state, const ChartTexts& texts, qreal ratio, bool onlyLinear) {
     ChartFixture chart(ratio);
-    chart.setText(chart::param::stages, N);
-    if (!q.isEmpty())
-        chart.setText(chart::param::ratio, q);
+    const std::pair<int, const QString&> fields[] = {{chart::param::stages, texts.N},
+                                                     {chart::param::ratio, texts.q},
+                                                     {chart::param::lambda, texts.lambda},
+                                                     {chart::param::criticalSlip, texts.Sm}};
+    for (const auto& [field, text] : fields)
+        if (!text.isEmpty())
+            chart.setText(field, text);
     chart.form.ONLYLINEARY->setChecked(onlyLinear);
     for (auto _ : state) {
         chart::BTN_REDRAW_Click(chart.form);
@@ -129,6 +142,29 @@ void lambda2Tab(FRMCURVE& window) {
     typeInto(window.controls().PARA1[chart::param::lambda2], QStringLiteral("0.4"));
 }
 
+// λ1 typed and left at N = 32767, λ = 1e6 and q = 1.000001: every curve runs off the canvas just
+// below synchronous speed, and the stages nearly coincide. The chart's texts are typed untimed.
+void lambda1TabAtLargeLambda(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = activeWindow(state);
+        const auto& fields = window->controls().PARA1;
+        typeInto(fields[chart::param::stages], QStringLiteral("32767"));
+        typeInto(fields[chart::param::lambda], QStringLiteral("1e6"));
+        typeInto(fields[chart::param::ratio], QStringLiteral("1.000001"));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        typeInto(fields[chart::param::lambda1], QStringLiteral("2.5"));
+
+        state.PauseTiming();
+        if (fields[chart::param::lambda1]->text() != QStringLiteral("2.5"))
+            state.SkipWithError("λ1 was not taken");
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
 // Marks the point in the window's queue of events up to which everything has been handled.
 class QueueMark : public QObject {
 public:
@@ -186,8 +222,9 @@ void registerRedraws() {
             for (const bool onlyLinear : {false, true}) {
                 const std::string name = std::string("BM_Redraw/") + N + "/" +
                                          std::to_string(ratio) + "/" + (onlyLinear ? "1" : "0");
-                configure(benchmark::RegisterBenchmark(name.c_str(), redraw, QString::fromLatin1(N),
-                                                       qreal(ratio), onlyLinear, QString()));
+                configure(benchmark::RegisterBenchmark(name.c_str(), redraw,
+                                                       ChartTexts{.N = QString::fromLatin1(N)},
+                                                       qreal(ratio), onlyLinear));
             }
     // The hardest families for the largest N: stages that shrink towards T = 0, stages that all
     // coincide (q = 1), stages that hardly move apart and all stay visible, and stages that run
@@ -197,9 +234,36 @@ void registerRedraws() {
         for (const bool onlyLinear : {false, true}) {
             const std::string name =
                 std::string("BM_RedrawQ/32767/") + q + "/" + (onlyLinear ? "1" : "0");
-            configure(benchmark::RegisterBenchmark(name.c_str(), redraw, QStringLiteral("32767"),
-                                                   qreal(1), onlyLinear, QString::fromLatin1(q)));
+            configure(benchmark::RegisterBenchmark(
+                name.c_str(), redraw,
+                ChartTexts{.N = QStringLiteral("32767"), .q = QString::fromLatin1(q)}, qreal(1),
+                onlyLinear));
         }
+    // Curves that run past the canvas's right edge (λ above about 3.7), far past it, and stages
+    // that nearly coincide at critical slips far below the first sample or far beyond standstill.
+    struct Hard {
+        const char* lambda;
+        const char* Sm;
+        const char* q;
+    };
+    std::vector<Hard> hard;
+    for (const char* lambda : {"4", "100", "1e6"})
+        for (const char* q : {"1.0001", "0.9999"})
+            hard.push_back({lambda, "0.1", q});
+    hard.push_back({"3.6", "1e-5", "1.0005"});
+    hard.push_back({"2.0", "1e4", "0.9995"});
+    for (const char* N : {"32767", "1000"})
+        for (const Hard& chart : hard)
+            for (const bool onlyLinear : {false, true}) {
+                const std::string name = std::string("BM_RedrawHard/") + N + "/" + chart.lambda +
+                                         "/" + chart.Sm + "/" + chart.q + "/" +
+                                         (onlyLinear ? "1" : "0");
+                configure(benchmark::RegisterBenchmark(
+                    name.c_str(), redraw,
+                    ChartTexts{QString::fromLatin1(N), QString::fromLatin1(chart.q),
+                               QString::fromLatin1(chart.lambda), QString::fromLatin1(chart.Sm)},
+                    qreal(1), onlyLinear));
+            }
     for (const int N : {6, 60}) {
         const std::string n = std::to_string(N);
         configure(benchmark::RegisterBenchmark(("BM_PlainLines/" + n).c_str(), plainLines, N));
@@ -212,6 +276,7 @@ void registerRedraws() {
                                            &lambda2Tab));
     configure(benchmark::RegisterBenchmark("BM_Chain/slider_1700", chain<void (*)(FRMCURVE&)>,
                                            &slider1700));
+    configure(benchmark::RegisterBenchmark("BM_Chain/lambda1_tab_at_1e6", lambda1TabAtLargeLambda));
     // Seconds per run: once each, three times.
     configure(benchmark::RegisterBenchmark("BM_Chain/held_slider_key_30", heldSliderKey)
                   ->Iterations(1)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chartcontrols.h"
-#include "stagecurves.h"
+#include "chartmath.h"
 
 #include <optional>
 

@@ -27,7 +27,8 @@ void addGrid(std::vector<ChartLine>& lines) {
 // The straight characteristic through the synchronous point that reaches the torque multiple
 // λpr at standstill.
 void addPrestageLine(std::vector<ChartLine>& lines, double lambdaPr) {
-    lines.push_back({Kind::prestage, {100, 100}, {plotX(lambdaPr), 1100}, 2, colour::black});
+    lines.push_back(
+        {Kind::prestage, synchronousPoint, {plotX(lambdaPr), plotY(1)}, 2, colour::black});
 }
 
 void addMarker(std::vector<ChartLine>& lines, std::optional<double> torque,

@@ -22,7 +22,7 @@ int drawnSampleCount(double criticalSlip, bool onlyLinear) {
         return 0; // below the first sample, or not a number
     if (criticalSlip >= sampleSlip(samplesPerStage))
         return samplesPerStage;
-    // The samples kept are those with j / 1000 <= sk; start from the estimate and settle it by
+    // The samples kept are those with j / 1000 <= sk; start from the estimate and correct it by
     // the very comparison the sampling makes.
     int count = static_cast<int>(criticalSlip * samplesPerStage);
     while (count < samplesPerStage && !(sampleSlip(count + 1) > criticalSlip))

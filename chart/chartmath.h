@@ -3,7 +3,11 @@
 // The speed-torque diagram: torque multiple T to the right, slip s downward, in plot units of a
 // 1200 x 1200 canvas.
 
+#include <QPointF>
+
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace chart {
 
@@ -17,6 +21,18 @@ constexpr double plotY(double slip) {
     return 1000 * slip + 100;
 }
 
+// The way back, for reading the chart where the pointer is.
+constexpr double torqueAtPlotX(double x) {
+    return (x - 100) / 300;
+}
+
+constexpr double slipAtPlotY(double y) {
+    return (y - 100) / 1000;
+}
+
+// Every stage curve starts at T = 0 at synchronous speed.
+inline constexpr QPointF synchronousPoint{plotX(0), plotY(0)};
+
 // Every stage is sampled at s = j / 1000, j = 1..1000.
 inline constexpr int samplesPerStage = 1000;
 
@@ -25,13 +41,94 @@ constexpr double sampleSlip(int j) {
 }
 
 // Kloss: T rises from 0 at s = 0 to its peak λ at the critical slip sk and falls beyond it.
+//
+// What the drawing relies on, and a change of this formula has to keep (torqueBound() below is
+// where it is used, and tests/tst_chartmath.cpp holds the bound to the formula): for s >= 0 and
+// sk of one sign, T depends on s and sk only through the ratio r = s / |sk|, and on either side
+// of r = 1 it is monotone in r, reaching the peak, λ with the sign of sk, at r = 1 whatever s is.
 inline double klossTorque(double lambda, double slip, double criticalSlip) {
     return 2 * lambda / (slip / criticalSlip + criticalSlip / slip);
 }
 
+// Slips s from sLow to sHigh (0 <= sLow <= sHigh) and critical slips between two of one sign.
+struct SlipBox {
+    double sLow;
+    double sHigh;
+    double skNearer;  // the critical slip nearer 0, with its sign
+    double skFarther; // the one farther from 0
+
+    static SlipBox spanning(double sLow, double sHigh, double skA, double skB) {
+        const bool aNearer = std::abs(skA) <= std::abs(skB);
+        return {sLow, sHigh, aNearer ? skA : skB, aNearer ? skB : skA};
+    }
+    // The same critical slips at the one slip s.
+    SlipBox atSlip(double s) const { return {s, s, skNearer, skFarther}; }
+
+    // The ratio s / |sk| is least at (sLow, skFarther) and greatest at (sHigh, skNearer); the
+    // peak lies in the box where r = 1 lies between the two.
+    bool peakWithin() const {
+        const double farther = std::abs(skFarther);
+        const double nearer = std::abs(skNearer);
+        return (sLow <= farther) & (sHigh >= nearer); // without branches
+    }
+};
+
+struct TorqueRange {
+    double low;
+    double high;
+};
+
+// The peak torque of the stages whose critical slips have the sign of sk: T at s = |sk|, the same
+// for every s.
+inline double peakTorque(double lambda, double sk) {
+    return klossTorque(lambda, 1, std::copysign(1.0, sk));
+}
+
+// The torques the box can take, widened by far more than the rounding of any one computed T
+// relative to its exact value (T = 0 to a value whose plotX is still exactly that of 0). By the
+// property above, T lies between its values at the two corners of least and greatest ratio, and
+// the peak if it lies within. Loops over many boxes hand over the peak and the torques at those
+// corners (in either order), which they have at hand; a NaN among them is passed on.
+inline TorqueRange torqueBound(const SlipBox& box, double peak, double atCorner,
+                               double atOtherCorner) {
+    const bool peakWithin = box.peakWithin();
+    const double low = std::min(std::min(atCorner, atOtherCorner), peakWithin ? peak : atCorner);
+    const double high = std::max(std::max(atCorner, atOtherCorner), peakWithin ? peak : atCorner);
+    const double margin = 1e-9 * std::max(-low, high) + 1e-100;
+    return {low - margin, high + margin};
+}
+
+// A box from s = 0 takes T = 0 there, the synchronous point, where the formula would divide by 0.
+inline TorqueRange torqueBound(double lambda, const SlipBox& box) {
+    const double atLeastRatio = box.sLow > 0 ? klossTorque(lambda, box.sLow, box.skFarther) : 0;
+    return torqueBound(box, peakTorque(lambda, box.skFarther), atLeastRatio,
+                       klossTorque(lambda, box.sHigh, box.skNearer));
+}
+
+// The family of the starter's stage curves: stage k = 1..stages has the critical slip q^k · Sm and
+// the peak torque λ.
+struct StageFamily {
+    double lambda = 0;
+    double Sm = 0;
+    double q = 0;
+    int stages = 0;
+};
+
 // Stage k of the starter has the critical slip sk = q^k · Sm.
 inline double stageCriticalSlip(double Sm, double q, int k) {
     return std::pow(q, k) * Sm;
+}
+
+// A stage has a curve where its critical slip has a value and is not 0; the others are skipped.
+inline bool hasCurve(double sk) {
+    return std::isfinite(sk) && sk != 0;
+}
+
+// The critical slip of stage k when it has a curve. The stages' slips are worked out again where
+// they are needed rather than kept: up to 32767 of them, for a redraw that may not be looked at.
+inline std::optional<double> curveCriticalSlip(const StageFamily& stages, int k) {
+    const double sk = stageCriticalSlip(stages.Sm, stages.q, k);
+    return hasCurve(sk) ? std::optional(sk) : std::nullopt;
 }
 
 // How many samples of a stage are drawn: all of them, or with only the linear part the samples
@@ -41,9 +138,9 @@ int drawnSampleCount(double criticalSlip, bool onlyLinear);
 // The stage count: N's leading number rounded to a whole number, as the 16-bit whole number N is
 // held in; a count beyond 32767 is taken as 32767. The stages past it are not always hidden: with
 // q close to 1 they are distinct curves (q = 1.00001, Sm = 0.1: sk 0.1388 at k = 32767, 0.1492
-// at k = 40000). They are left out because 32767 such stages already take about a quarter of a
-// second to draw, and a slider move redraws several times; drawing all that N asks for could
-// freeze the window.
+// at k = 40000). They are left out because merely computing the samples of 32767 such stages
+// takes longer than a redraw may (BM_KlossOnly/32767), and a slider move redraws several times;
+// drawing all that N asks for could freeze the window.
 int stageCount(double leadingN);
 
 } // namespace chart

@@ -6,7 +6,7 @@
 
 #include "chartinputs.h"
 #include "chartlines.h"
-#include "stagecurves.h"
+#include "chartmath.h"
 
 #include <optional>
 
@@ -19,10 +19,5 @@ struct DrawnChart {
 };
 
 DrawnChart describeChart(const ChartInputs& inputs);
-
-// The critical slip of stage k when the redraw draws a curve for it: one that has no value or is
-// 0 is skipped. The stages' slips are worked out again where they are needed rather than kept:
-// up to 32767 of them, for a redraw that may not be looked at.
-std::optional<double> curveCriticalSlip(const StageFamily& stages, int k);
 
 } // namespace chart

@@ -42,25 +42,14 @@ public:
         , xFactor_(scale.xFactor())
         , yFactor_(scale.yFactor()) {}
 
-    // The torques between the two ends lie between those at the ends and the peak at |sk|, if
-    // the peak lies between them; the curve keeps that far from the pointer at least.
+    // How far the curve between the two ends keeps from the pointer at least, across.
     double leastGap(double sk, int first, int last) const {
-        const double sLow = sampleSlip(first - 1);
-        const double sHigh = sampleSlip(last);
-        // Sample 0 is the synchronous point, T = 0, where the formula would divide by s = 0.
-        double low = sLow > 0 ? klossTorque(stages_.lambda, sLow, sk) : 0.0;
-        double high = low;
-        const auto include = [&](double T) {
-            low = std::min(low, T);
-            high = std::max(high, T);
-        };
-        include(klossTorque(stages_.lambda, sHigh, sk));
-        if (std::abs(sk) >= sLow && std::abs(sk) <= sHigh)
-            include(klossTorque(stages_.lambda, std::abs(sk), sk));
-        if (!std::isfinite(low) || !std::isfinite(high))
+        const TorqueRange torques = torqueBound(
+            stages_.lambda, SlipBox::spanning(sampleSlip(first - 1), sampleSlip(last), sk, sk));
+        if (!std::isfinite(torques.low) || !std::isfinite(torques.high))
             return 0; // nothing known: look at every line
-        const double left = plotX(low) * xFactor_;
-        const double right = plotX(high) * xFactor_;
+        const double left = plotX(torques.low) * xFactor_;
+        const double right = plotX(torques.high) * xFactor_;
         return std::max({left - pointer_.x(), pointer_.x() - right, 0.0});
     }
 
@@ -81,7 +70,7 @@ public:
 private:
     // Sample j of the stage in widget pixels; sample 0 is the synchronous point.
     QPointF samplePoint(double sk, int j) const {
-        QPointF plot = plotPoint(100, 100);
+        QPointF plot = synchronousPoint;
         if (j > 0) {
             const double s = sampleSlip(j);
             plot = plotPoint(plotX(klossTorque(stages_.lambda, s, sk)), plotY(s));
@@ -121,11 +110,11 @@ QString fourDigits(double value) {
 }
 
 double torqueAt(QPointF plot) {
-    return (plot.x() - 100) / 300;
+    return torqueAtPlotX(plot.x());
 }
 
 double slipAt(QPointF plot) {
-    return (plot.y() - 100) / 1000;
+    return slipAtPlotY(plot.y());
 }
 
 } // namespace
@@ -135,10 +124,11 @@ PointerReading readPointer(const DrawnChart& chart, QPointF pointer,
     PointerReading reading{scale.toUser(pointer), std::nullopt};
     if (!chart.stages)
         return reading;
-    // Sample j lies at y = 100 + j; only the lines that end at samples from `first` to `last`
-    // come within reach of the pointer, give or take a sample for the rounding of the heights.
+    // Sample j lies j below synchronous speed, plotY(0) + j; only the lines that end at samples
+    // from `first` to `last` come within reach of the pointer, give or take a sample for the
+    // rounding of the heights.
     const double reach = snapDistance / scale.yFactor();
-    const double y = reading.plot.y() - 100;
+    const double y = reading.plot.y() - plotY(0);
     if (!(y + reach >= 0 && y - reach <= samplesPerStage))
         return reading;
     const int first = std::max(1, static_cast<int>(std::ceil(y - reach)) - 1);

@@ -4,6 +4,7 @@
 #include "chartlabellayer.h"
 #include "chartreadout.h"
 #include "plotpoint.h"
+#include "stagecurves.h"
 
 #include <algorithm>
 #include <new>
@@ -27,7 +28,7 @@ void drawChart(toolkit::Canvas& CURVE, const DrawnChart& chart) {
     CURVE.clear();
     drawLines(CURVE, chart.lines.beneathCurves);
 
-    CURVE.setPenPosition(plotPoint(100, 100));
+    CURVE.setPenPosition(synchronousPoint);
     CURVE.setPenWidth(2);
     // Without λ, Sm or q no stage has a curve; the rest of the chart is still drawn.
     if (chart.stages)

@@ -67,7 +67,7 @@ void computeSideBySide(int jobs, int threads, int slotCount,
         used.store(jobs, std::memory_order_release);
         used.notify_all();
     };
-    const auto run = [&](int job) {
+    const auto computeJob = [&](int job) {
         try {
             compute(job, job % slotCount);
         } catch (...) {
@@ -90,7 +90,7 @@ void computeSideBySide(int jobs, int threads, int slotCount,
                         if (job == jobs)
                             return;
                         if (job >= 0)
-                            run(job);
+                            computeJob(job);
                         else
                             used.wait(u, std::memory_order_acquire);
                     }
@@ -102,7 +102,7 @@ void computeSideBySide(int jobs, int threads, int slotCount,
                 while (!done[job].load(std::memory_order_acquire)) {
                     const int other = claim();
                     if (other >= 0 && other < jobs)
-                        run(other);
+                        computeJob(other);
                     else
                         done[job].wait(false, std::memory_order_acquire);
                 }

@@ -15,11 +15,15 @@ DeviceDrawing::DeviceDrawing(QImage& image, const PixelPen& pen, const CanvasSca
     , bounds_(bounds)
     , record_(&record) {}
 
-void DeviceDrawing::line(QPointF from, QPointF to, QRgb colour) const {
+std::optional<DeviceDrawing::GridLine> DeviceDrawing::clippedToGrid(QPointF from,
+                                                                    QPointF to) const {
     const std::optional<QLineF> visible = clipSegment(QLineF(from, to), bounds_);
     if (!visible)
-        return;
-    const std::array<QPoint, 2> ends = {pen_.snap(visible->p1()), pen_.snap(visible->p2())};
+        return std::nullopt;
+    return GridLine{pen_.snap(visible->p1()), pen_.snap(visible->p2())};
+}
+
+void DeviceDrawing::stroke(const GridLine& ends, QRgb colour) const {
     if (pen_.stroke(pixels_, ends[0], ends[1], colour))
         record_->add(std::span(ends).first(ends[0] == ends[1] ? 1 : 2), pen_, colour);
 }

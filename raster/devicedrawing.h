@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <array>
 #include <optional>
 #include <span>
 
@@ -38,7 +39,14 @@ public:
 
     // One line, in device pixels, drawn as the part of it within the bounds with its ends moved
     // to the pen's grid; a line with an end that is not finite is not drawn.
-    void line(QPointF from, QPointF to, QRgb colour) const;
+    void line(QPointF from, QPointF to, QRgb colour) const {
+        if (const std::optional<GridLine> ends = clippedToGrid(from, to))
+            stroke(*ends, colour);
+    }
+    // The grid points line() strokes between, none where nothing of the line lies within.
+    using GridLine = std::array<QPoint, 2>;
+    std::optional<GridLine> clippedToGrid(QPointF from, QPointF to) const;
+    void stroke(const GridLine& ends, QRgb colour) const;
     // The lines between consecutive grid points of the pen, all within the bounds.
     // The dot at its first or last point is left out when the caller knows it is painted in the
     // colour already: it would change no pixel, and the lines kept are the same.

@@ -1,92 +1,13 @@
 #include "polylinefamily.h"
 
+#include "columnrule.h"
 #include "marks.h"
 #include "vectorstate.h"
 
 #include <algorithm>
 #include <array>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define WIDE_COLUMNS 1
-#endif
-
 namespace raster {
-
-// The column of a vertex at the heights, with what it needs taken out of the family once for a
-// whole batch.
-struct ColumnRule {
-    double xFactor;
-    double left;
-    double right;
-    double offset; // PixelPen::snapOffset()
-    const int* heightGrid;
-    int outside;
-
-    int column(int heightColumn, double x) const {
-        const double deviceX = x * xFactor;
-        const bool inside = (heightColumn != outside) & (deviceX >= left) & (deviceX <= right);
-        return inside ? PixelPen::floorToInt(deviceX + offset) : outside;
-    }
-};
-
-namespace {
-
-// Sample k at height k, or at indices[k] when there are indices.
-void columnsOneByOne(const ColumnRule& rule, std::span<const double> xs,
-                     const std::uint32_t* indices, int* columns, std::size_t from) {
-    for (std::size_t k = from; k < xs.size(); ++k)
-        columns[k] = rule.column(rule.heightGrid[indices ? indices[k] : k], xs[k]);
-}
-
-#ifdef WIDE_COLUMNS
-// Four at a time: the same multiply and add, rounded down as floorToInt() does (within int range
-// the two agree), and the comparisons false for a NaN as the plain ones are. A lane outside takes
-// `outside` whatever its conversion gave.
-__attribute__((target("avx2"))) void columnsFourByFour(const ColumnRule& rule,
-                                                       std::span<const double> xs,
-                                                       const std::uint32_t* indices, int* columns) {
-    const __m256d factor = _mm256_set1_pd(rule.xFactor);
-    const __m256d left = _mm256_set1_pd(rule.left);
-    const __m256d right = _mm256_set1_pd(rule.right);
-    const __m256d offset = _mm256_set1_pd(rule.offset);
-    const __m128i outside = _mm_set1_epi32(rule.outside);
-    const __m256i evenLanes = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-    const std::size_t n = xs.size();
-    std::size_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-        const __m128i heightColumns =
-            indices ? _mm_i32gather_epi32(
-                          rule.heightGrid,
-                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + k)), 4)
-                    : _mm_loadu_si128(reinterpret_cast<const __m128i*>(rule.heightGrid + k));
-        const __m256d deviceX = _mm256_mul_pd(_mm256_loadu_pd(xs.data() + k), factor);
-        const __m256d within = _mm256_and_pd(_mm256_cmp_pd(deviceX, left, _CMP_GE_OQ),
-                                             _mm256_cmp_pd(deviceX, right, _CMP_LE_OQ));
-        const __m128i within32 = _mm256_castsi256_si128(
-            _mm256_permutevar8x32_epi32(_mm256_castpd_si256(within), evenLanes));
-        const __m128i inside = _mm_andnot_si128(_mm_cmpeq_epi32(heightColumns, outside), within32);
-        const __m128i grid = _mm256_cvttpd_epi32(_mm256_round_pd(
-            _mm256_add_pd(deviceX, offset), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + k),
-                         _mm_blendv_epi8(outside, grid, inside));
-    }
-    columnsOneByOne(rule, xs, indices, columns, k);
-}
-#endif
-
-void columnsOf(const ColumnRule& rule, std::span<const double> xs, const std::uint32_t* indices,
-               int* columns) {
-#ifdef WIDE_COLUMNS
-    if (wideVectors()) {
-        columnsFourByFour(rule, xs, indices, columns);
-        return;
-    }
-#endif
-    columnsOneByOne(rule, xs, indices, columns, 0);
-}
-
-} // namespace
 
 PolylineFamily::PolylineFamily(DrawingSurface& surface, QPointF start, const QColor& colour,
                                std::span<const double> heights)
@@ -161,7 +82,15 @@ void PolylineFamily::drawLine(const Vertices& vertices, std::size_t i) {
         runLastVertex_ = i;
     } else {
         flush();
-        drawing_.line(vertices.device(i - 1), vertices.device(i), colour_);
+        // Clipped between the same grid points as the clipped line before, it paints what that
+        // line painted in the family's one colour already. Curves that run far past the canvas
+        // give such a line, nearly the same, from the start in every stage.
+        const std::optional<DeviceDrawing::GridLine> ends =
+            drawing_.clippedToGrid(vertices.device(i - 1), vertices.device(i));
+        if (!ends || ends == lastClipped_)
+            return;
+        drawing_.stroke(*ends, colour_);
+        lastClipped_ = ends;
     }
 }
 
@@ -238,21 +167,12 @@ void PolylineFamily::addAtHeights(std::span<const double> xs) {
 }
 
 void PolylineFamily::columnsAtHeights(std::span<const double> xs, int* columns) const {
-    columnsAtHeights(xs, nullptr, columns);
-}
-
-void PolylineFamily::columnsAtHeights(std::span<const double> xs, const std::uint32_t* indices,
-                                      int* columns) const {
-    columnsOf(columnRule(), xs, indices, columns);
+    raster::columnsAtHeights(columnRule(), xs, nullptr, columns);
 }
 
 ColumnRule PolylineFamily::columnRule() const {
-    return {xFactor_,
-            drawing_.bounds().left(),
-            drawing_.bounds().right(),
-            drawing_.pen().snapOffset(),
-            atHeights_.gridX.data(),
-            outside};
+    return {xFactor_, drawing_.bounds().left(), drawing_.bounds().right(),
+            drawing_.pen().snapOffset(), atHeights_.gridX.data()};
 }
 
 bool PolylineFamily::drawnInColumnOfStart(double left, double right) const {

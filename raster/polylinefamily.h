@@ -11,6 +11,7 @@
 // 12.4 ms and BM_PlainLines/60 125 ms where BM_Redraw/6/1/0 takes 0.23 ms and BM_Redraw/60/1/0
 // 0.42 ms (`make bench`, figures in the README).
 
+#include "columnrule.h"
 #include "devicedrawing.h"
 #include "reducedpolyline.h"
 
@@ -24,8 +25,6 @@
 #include <vector>
 
 namespace raster {
-
-struct ColumnRule; // how a family's vertex at the heights gets its column
 
 // Polylines that all start from one point, each drawn as Canvas::polylineTo would draw it with
 // the pen at that point. A line of one polyline that the polyline before it drew between the same
@@ -49,14 +48,11 @@ public:
     // The vertex (x, heights[i]) of a polyline at the heights is drawn from its grid column
     // when it lies within the bounds, and from its device position when it lies outside (noColumn
     // here): a line between two vertices with columns depends on nothing but the columns (and
-    // the heights).
-    static constexpr int noColumn = std::numeric_limits<int>::min();
-    // The column of (xs[k], heights[k]), or of (xs[k], heights[indices[k]]), for every k into
-    // columns; with the wide (AVX2) vector units where the machine has them, the very same
-    // columns. Safe to call from several threads at once.
+    // the heights). The rule is a value that stays valid while the family lives.
+    static constexpr int noColumn = ColumnRule::outside;
+    ColumnRule columnRule() const;
+    // The columns of (xs[k], heights[k]) for every k into columns.
     void columnsAtHeights(std::span<const double> xs, int* columns) const;
-    void columnsAtHeights(std::span<const double> xs, const std::uint32_t* indices,
-                          int* columns) const;
     // Whether the start lies within the bounds, so that the first line of a polyline at the
     // heights also depends only on the column of its second vertex.
     bool startHasColumn() const { return drawing_.within(startDevice_); }
@@ -65,12 +61,6 @@ public:
     // the same column of the pen's grid as the start, within the bounds. Then any line among such
     // points that runs downward is the same as one straight down.
     bool drawnInColumnOfStart(double left, double right) const;
-    // About the least x (user units) of a vertex at the heights in `column`, for a guess that
-    // is then checked with columnsAtHeights().
-    double columnStart(int column) const {
-        return (column - drawing_.pen().snapOffset()) / xFactor_;
-    }
-
     // A change of one x of the polyline before; index counts from 0, as in xs, and column is
     // the vertex's column as columnsAtHeights() gives it, which the caller has worked out.
     struct Change {
@@ -101,7 +91,6 @@ private:
     };
     static constexpr int outside = noColumn;
 
-    ColumnRule columnRule() const;
     void place(std::size_t i, QPointF device);
     void begin(std::size_t points);
     void lineTo(std::size_t i, unsigned match);
@@ -138,6 +127,7 @@ private:
     std::size_t runLastVertex_ = 0;
     bool painted(std::size_t i) const;
     ReducedPolyline run_;
+    std::optional<DeviceDrawing::GridLine> lastClipped_; // the last line drawn clipped
 };
 
 } // namespace raster

@@ -9,6 +9,13 @@ namespace raster {
 std::optional<QLineF> clipSegment(QLineF segment, const QRectF& bounds) {
     const QPointF p0 = segment.p1();
     const QPointF p1 = segment.p2();
+    // Both ends beyond the same edge: nothing of it is inside, known without clipping. Curves
+    // that run far past the canvas hand many such lines on.
+    if ((p0.x() < bounds.left() && p1.x() < bounds.left()) ||
+        (p0.x() > bounds.right() && p1.x() > bounds.right()) ||
+        (p0.y() < bounds.top() && p1.y() < bounds.top()) ||
+        (p0.y() > bounds.bottom() && p1.y() > bounds.bottom()))
+        return std::nullopt;
     if (!std::isfinite(p0.x()) || !std::isfinite(p0.y()) || !std::isfinite(p1.x()) ||
         !std::isfinite(p1.y()))
         return std::nullopt;

@@ -2,6 +2,7 @@
 // segment clipping, reduced polylines, and polyline families drawn every way they can be given.
 
 #include "canvasscale.h"
+#include "columnrule.h"
 #include "devicedrawing.h"
 #include "pixelpen.h"
 #include "polylinefamily.h"
@@ -425,7 +426,8 @@ void TestRaster::familyDrawnWholeOrAsChanges() {
                         if (!(xs[i] == before[i]))
                             indices.push_back(std::uint32_t(i)), moved.push_back(xs[i]);
                     std::vector<int> columns(moved.size());
-                    byChanges.columnsAtHeights(moved, indices.data(), columns.data());
+                    raster::columnsAtHeights(byChanges.columnRule(), moved, indices.data(),
+                                             columns.data());
                     std::vector<raster::PolylineFamily::Change> changed;
                     for (std::size_t c = 0; c < moved.size(); ++c)
                         changed.push_back({indices[c], columns[c], moved[c]});
@@ -471,10 +473,10 @@ void TestRaster::columnsAlikeInBothVectorForms() {
             baselineAt(xs.size());
         raster::forceBaselineVectors(false);
         curves.columnsAtHeights(some, wide.data());
-        curves.columnsAtHeights(some, indices.data(), wideAt.data());
+        raster::columnsAtHeights(curves.columnRule(), some, indices.data(), wideAt.data());
         raster::forceBaselineVectors(true);
         curves.columnsAtHeights(some, baseline.data());
-        curves.columnsAtHeights(some, indices.data(), baselineAt.data());
+        raster::columnsAtHeights(curves.columnRule(), some, indices.data(), baselineAt.data());
         QCOMPARE(wide, baseline);
         QCOMPARE(wideAt, baselineAt);
     }

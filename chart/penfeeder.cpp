@@ -1,0 +1,76 @@
+#include "penfeeder.h"
+
+#include "marks.h"
+
+namespace chart {
+
+using raster::forEachMarked;
+using raster::markRoom;
+using raster::PolylineFamily;
+
+void PenFeeder::handOn(const RunPlan& r) {
+    const int n = int(r.firstXs.size());
+    if (r.wholeStages) {
+        curves_.addAtHeights(r.firstXs);
+        const std::size_t stages = r.laterXs.size() / std::size_t(n);
+        for (std::size_t t = 0; t < stages; ++t)
+            curves_.addAtHeights({r.laterXs.data() + t * n, std::size_t(n)});
+        count_ = -1; // the columns were not looked at
+        return;
+    }
+    sides_.resize(std::size_t(n) + 2);
+    signed char* side = sides_.data() + 1; // what each sample is now beyond, -1 to n
+    for (int j = 0; j < n; ++j)
+        side[j] = static_cast<signed char>(rule_.beyond(r.firstXs[j]));
+    side[-1] = 0;
+    side[n] = n > 0 ? side[n - 1] : 0;
+    if (count_ == n) {
+        // A vertex is given again where its column changed, or where it or a neighbour has
+        // none; most keep theirs, so those are marked first, without branches.
+        const int* columns = r.firstColumns.data();
+        hasColumn_.resize(std::size_t(n) + 2);
+        unsigned char* has = hasColumn_.data() + 1;
+        has[-1] = startHasColumn_;
+        has[n] = true;
+        for (int j = 0; j < n; ++j)
+            has[j] = columns[j] != PolylineFamily::noColumn;
+        marked_.assign(markRoom(std::size_t(n)), 0);
+        unsigned char* marked = marked_.data();
+        const int* given = columns_.data();
+        // Left as it is, too, where it and its neighbours lie beyond one edge, as given and
+        // now: the lines at it paint nothing either way.
+        signed char* held = heldSides_.data() + 1;
+        held[n] = held[n - 1];
+        for (int j = 0; j < n; ++j)
+            marked[j] =
+                ((has[j - 1] & has[j] & has[j + 1] & (columns[j] == given[j])) |
+                 ((side[j] != 0) & (side[j - 1] == side[j]) & (side[j + 1] == side[j]) &
+                  (held[j - 1] == side[j]) & (held[j] == side[j]) & (held[j + 1] == side[j]))) ^
+                1;
+        changes_.clear();
+        forEachMarked(marked, std::size_t(n), [this, &r, columns, held, side](std::size_t j) {
+            changes_.push_back({std::uint32_t(j), columns[j], r.firstXs[j]});
+            columns_[j] = columns[j];
+            held[j] = side[j];
+        });
+        curves_.changeAtHeights(changes_);
+    } else {
+        curves_.addAtHeights(r.firstXs);
+        columns_ = r.firstColumns;
+        heldSides_ = sides_;
+        count_ = n;
+    }
+    signed char* held = heldSides_.data() + 1;
+    std::size_t begin = 0;
+    for (const std::size_t end : r.stageEnds) {
+        curves_.changeAtHeights({r.changes.data() + begin, end - begin});
+        for (std::size_t c = begin; c < end; ++c) {
+            const Change& change = r.changes[c];
+            columns_[change.index] = change.column;
+            held[change.index] = static_cast<signed char>(rule_.beyond(change.x));
+        }
+        begin = end;
+    }
+}
+
+} // namespace chart

@@ -1,0 +1,210 @@
+#include "stageplan.h"
+
+// A run planned: its first and last stage computed, the samples settled, and the moving ones
+// located or computed in every stage (stagelocating.cpp, stageeverystage.cpp).
+
+#include "marks.h"
+#include "plannedx.h"
+#include "vectorstate.h"
+#include "widevectors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chart {
+
+using raster::forEachMarked;
+using raster::markRoom;
+
+void Guesses::resize(std::size_t n) {
+    sample.resize(n);
+    for (auto* v : {&firstColumn, &lastColumn, &at})
+        v->resize(n);
+    for (auto* v : {&slip, &firstTorque, &lastTorque, &firstX, &lastX, &beforeSk, &atSk,
+                    &beforeTorque, &atTorque})
+        v->resize(n);
+    for (int e = 0; e < 4; ++e) {
+        rangeX[e].resize(n);
+        rangeColumn[e].resize(n);
+    }
+}
+
+namespace {
+
+bool monotone(const double* sk, int count) {
+    bool rising = true;
+    bool falling = true;
+    for (int t = 1; t < count; ++t) {
+        rising = rising && sk[t] >= sk[t - 1];
+        falling = falling && sk[t] <= sk[t - 1];
+    }
+    return (rising || falling) && std::signbit(sk[0]) == std::signbit(sk[count - 1]);
+}
+
+} // namespace
+
+IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
+    const int n = run.count;
+    const double* sk = sks_.data() + run.first;
+    const double skFirst = sk[0];
+    const double skLast = sk[run.stages - 1];
+    r.room.lowColumns.assign(std::size_t(n), noColumn);
+    r.room.highColumns.assign(std::size_t(n), noColumn);
+    r.room.beyond.assign(std::size_t(n) + 2, 0);
+    signed char* beyond = r.room.beyond.data() + 1;
+    if (monotone(sk, run.stages)) {
+        const SlipBox wholeRun = SlipBox::spanning(0, 0, skFirst, skLast);
+        const double peak = peakTorque(lambda_, skFirst);
+        const double* first = r.room.firstTorques.data();
+        const double* last = r.room.lastTorques.data();
+        double* lowXs = r.room.lowXs.data();
+        double* highXs = r.room.highXs.data();
+        for (int j = 0; j < n; ++j) {
+            const SlipBox box = wholeRun.atSlip(slips_[j]);
+            const XRange xs = plotted(torqueBound(box, peak, first[j], last[j]));
+            lowXs[j] = xs.low;
+            highXs[j] = xs.high;
+        }
+        // Beyond the right edge throughout where the least x is, beyond the left where the
+        // greatest is; a range that is not a number lies beyond neither.
+        for (int j = 0; j < n; ++j)
+            beyond[j] = static_cast<signed char>((rule_.beyond(lowXs[j]) == 1) -
+                                                 (rule_.beyond(highXs[j]) == -1));
+        // A sample that is not finite in the first or last stage, or a range that is not, has
+        // no column at either end (std::min and std::max pass a NaN on only when it comes first).
+        // A range that is not finite has no column anyway.
+        int* lowColumns = r.room.lowColumns.data();
+        int* highColumns = r.room.highColumns.data();
+        columnsAt({lowXs, std::size_t(n)}, lowColumns);
+        columnsAt({highXs, std::size_t(n)}, highColumns);
+        for (int j = 0; j < n; ++j) {
+            const bool finite = std::isfinite(first[j]) && std::isfinite(last[j]);
+            lowColumns[j] = finite ? lowColumns[j] : noColumn;
+            highColumns[j] = finite ? highColumns[j] : noColumn;
+        }
+    }
+    // Without branches: a sample's being settled is hard to foretell. The loops work through
+    // raw pointers, which the stores of bytes cannot be taken to change.
+    const int* lowColumns = r.room.lowColumns.data();
+    const int* highColumns = r.room.highColumns.data();
+    r.room.alwaysInside.resize(std::size_t(n) + 2);
+    unsigned char* always = r.room.alwaysInside.data() + 1;
+    always[-1] = startHasColumn_;
+    always[n] = true;
+    for (int j = 0; j < n; ++j)
+        always[j] = (lowColumns[j] != noColumn) & (highColumns[j] != noColumn);
+    // Each of these loops is vector code; the moving samples, few when stages nearly coincide,
+    // are then gathered from their marks.
+    r.room.inside.resize(std::size_t(n));
+    r.room.settled.resize(std::size_t(n));
+    r.room.marked.resize(markRoom(std::size_t(n)));
+    unsigned char* inside = r.room.inside.data();
+    unsigned char* settled = r.room.settled.data();
+    unsigned char* movingMarks = r.room.marked.data();
+    for (int j = 0; j < n; ++j)
+        inside[j] = always[j - 1] & always[j] & always[j + 1];
+    for (int j = 0; j < n; ++j)
+        settled[j] = lowColumns[j] == highColumns[j];
+    for (int j = 0; j < n; ++j)
+        settled[j] &= inside[j];
+    // A sample beyond an edge throughout, between two such samples beyond the same edge, is at
+    // the end of lines that paint nothing in any stage, whatever its x: the one it was last
+    // handed on with will do. The start lies beyond no edge; after the last sample there is no
+    // line.
+    beyond[n] = n > 0 ? beyond[n - 1] : 0;
+    r.room.settledBeyond.resize(std::size_t(n));
+    unsigned char* settledBeyond = r.room.settledBeyond.data();
+    for (int j = 0; j < n; ++j)
+        settledBeyond[j] =
+            (beyond[j] != 0) & (beyond[j - 1] == beyond[j]) & (beyond[j + 1] == beyond[j]);
+    for (int j = 0; j < n; ++j)
+        movingMarks[j] = (settled[j] | settledBeyond[j]) ^ 1;
+    std::fill(movingMarks + n, movingMarks + markRoom(std::size_t(n)), 0);
+    r.room.moving.resize(std::size_t(n));
+    r.room.movingInside.resize(std::size_t(n));
+    std::uint32_t* movingOnes = r.room.moving.data();
+    unsigned char* movingInside = r.room.movingInside.data();
+    std::size_t moving = 0;
+    forEachMarked(movingMarks, std::size_t(n),
+                  [&moving, movingOnes, movingInside, inside](std::size_t j) {
+                      movingOnes[moving] = std::uint32_t(j);
+                      movingInside[moving] = inside[j];
+                      ++moving;
+                  });
+    r.room.moving.resize(moving);
+    r.room.movingInside.resize(moving);
+}
+
+IN_BOTH_FORMS void StagePlan::computeRunBody(const StageRun& run, RunPlan& r, bool wide) const {
+    raster::clearWideVectorState();
+    const int n = run.count;
+    const double* sk = sks_.data() + run.first;
+    const int later = run.stages - 1;
+    r.room.firstTorques.resize(std::size_t(n));
+    r.firstXs.resize(std::size_t(n));
+    r.firstColumns.resize(std::size_t(n));
+    for (int j = 0; j < n; ++j)
+        r.room.firstTorques[j] = klossTorque(lambda_, slips_[j], sk[0]);
+    for (int j = 0; j < n; ++j)
+        r.firstXs[j] = numbers::singlePrecision(plotX(r.room.firstTorques[j]));
+    r.stageEnds.clear();
+    r.wholeStages = wholeStages_;
+    if (wholeStages_) {
+        r.laterXs.resize(std::size_t(later) * n);
+        for (int t = 1; t <= later; ++t) {
+            double* xs = r.laterXs.data() + std::size_t(t - 1) * n;
+            for (int j = 0; j < n; ++j)
+                xs[j] = sampleX(j, sk[t]);
+        }
+        return;
+    }
+    if (later == 0) {
+        columnsAt(r.firstXs, r.firstColumns.data());
+        return;
+    }
+
+    r.room.lastTorques.resize(std::size_t(n));
+    r.room.lowXs.resize(std::size_t(n));
+    r.room.highXs.resize(std::size_t(n));
+    for (int j = 0; j < n; ++j)
+        r.room.lastTorques[j] = klossTorque(lambda_, slips_[j], sk[later]);
+    settle(run, r);
+    // A settled sample's column is the one of its range, and is its column in the first stage.
+    columnsAt(r.firstXs, r.firstColumns.data());
+
+    // A moving sample whose torque is monotone through the run (its slip not between the run's
+    // critical slips), that has a column throughout, as have its neighbours, and whose column
+    // in the last stage is next to the one in the first, changes column once. Where is guessed
+    // from a straight line through its ends, and then shown: the stages before it keep the first
+    // stage's column and the stages from it the last one's, by the argument the run as a whole
+    // was settled by, applied to each part. Two samples instead of one a stage; the samples
+    // whose change cannot be shown so are computed in every stage.
+    r.room.transitions.clear();
+    r.room.everyTransitions.clear();
+    r.room.everyStageEnds.clear();
+    if (wide) {
+        locateChangesWide(run, r);
+        computeEveryStageWide(run, r);
+    } else {
+        locateChangesBaseline(run, r);
+        computeEveryStageBaseline(run, r);
+    }
+    handOnTransitions(run, r);
+}
+
+WIDE_FORM void StagePlan::computeRunWide(const StageRun& run, RunPlan& r) const {
+    computeRunBody(run, r, true);
+}
+
+void StagePlan::computeRunBaseline(const StageRun& run, RunPlan& r) const {
+    computeRunBody(run, r, false);
+}
+
+void StagePlan::computeRun(const StageRun& run, RunPlan& r) const {
+    if (raster::wideVectors())
+        computeRunWide(run, r);
+    else
+        computeRunBaseline(run, r);
+}
+
+} // namespace chart

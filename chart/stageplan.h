@@ -1,0 +1,186 @@
+#pragma once
+
+// How the stages reach the pen with the very pixels of every stage drawn in full, and most of
+// their samples never computed. Words used in this plan and nowhere else with another meaning:
+//
+//   column     the pixel column of the pen's grid a sample's vertex is drawn from (ColumnRule);
+//              a vertex outside the pen's bounds has none, and lies beyond an edge or not.
+//   run        up to stagesPerRun consecutive stages with the same number of samples, planned as
+//              one: the first stage in full, each later one as its changes to the stage before.
+//   settled    a sample whose column is the same in every stage of a run, as are its neighbours'
+//              columns, or that lies beyond one edge throughout, as its neighbours do: it is
+//              computed in the run's first and last stage only, and never handed on again.
+//   moving     a sample of a run that is not settled.
+//   located    a moving sample whose one change of column is found, and shown, without the
+//              stages around it; the other moving samples are computed in every stage.
+//   handed on  given to the pen (PenFeeder), which draws only the lines at what changed.
+//
+// Why it holds. A line between two vertices within the pen's bounds paints the pixels of the two
+// grid points it joins, whatever the vertices' exact positions, so a vertex may be handed on at
+// any x in its column, provided it and its neighbours have columns; a line whose two ends lie
+// beyond the same edge paints nothing, wherever they are; any other line is clipped at its exact
+// ends. Which columns a sample takes in a run is known without the samples: the property of the
+// Kloss formula written beside klossTorque() bounds T at a slip over the run's critical slips by
+// its values in the first and last stage and the peak (torqueBound()); widened by far more than
+// any rounding, and mapped by the same order-keeping steps as a sample, that range gives the
+// columns it can take. Where it gives one, the sample is settled. A moving sample whose columns
+// in the first and last stage are neighbours changes column once; the stage where it does is
+// guessed from a straight line through its two ends and shown by the same bound applied to the
+// stages before and from it. The runs are independent, so they are planned side by side and
+// handed on in the order of the stages, which the pen's skipping of lines depends on.
+// tests/tst_redrawpicture.cpp and tests/tst_redrawrandom.cpp hold the result to the chart drawn
+// one line per segment; tests/tst_stageplan.cpp holds the plan to the samples, without a pen.
+
+#include "chartmath.h"
+#include "columnrule.h"
+#include "numbers.h"
+#include "polylinefamily.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace chart {
+
+// Long enough that most columns hold through a run when stages nearly coincide, short enough that
+// most of a run's samples that do change change column once, which is found without the stages
+// around it.
+inline constexpr int stagesPerRun = 32;
+
+// A run: its stages' index among the critical slips handed to the plan, how many, and the
+// samples each has.
+struct StageRun {
+    int first = 0;
+    int stages = 0;
+    int count = 0;
+};
+
+using Change = raster::PolylineFamily::Change;
+
+// A moving sample's column changing at a stage.
+struct Transition {
+    std::uint32_t stage;
+    std::uint32_t sample;
+    double x;
+    int column;
+};
+
+// The moving samples whose one change of column is looked for, each with the stage guessed.
+struct Guesses {
+    std::vector<std::uint32_t> place; // among the moving samples
+    std::vector<std::uint32_t> sample;
+    std::vector<int> firstColumn, lastColumn, at;
+    std::vector<double> slip, firstTorque, lastTorque, firstX, lastX, beforeSk, atSk, beforeTorque,
+        atTorque;
+    // The lowest and highest x of the stages before the guess, then of those from it.
+    std::array<std::vector<double>, 4> rangeX;
+    std::array<std::vector<int>, 4> rangeColumn;
+
+    // Room for n, the place of each set already; kept at its size otherwise, so that nothing
+    // is filled that is written anyway.
+    void resize(std::size_t n);
+};
+
+// Room the plan works in, kept with a slot's results so that it is allocated once per slot.
+struct PlanRoom {
+    std::vector<double> firstTorques, lastTorques, lowXs, highXs;
+    std::vector<int> lowColumns, highColumns;
+    std::vector<unsigned char> settled; // in one column throughout
+    // The edge a sample lies beyond throughout (-1 left, +1 right, 0 neither), from -1 to n, and
+    // whether it is settled there: its neighbours too lie beyond that edge throughout.
+    std::vector<signed char> beyond;
+    std::vector<unsigned char> settledBeyond;
+    std::vector<unsigned char> inside;       // a sample and its neighbours have columns throughout
+    std::vector<unsigned char> alwaysInside; // a sample's column in every stage, from -1 to n
+    std::vector<std::uint32_t> moving;
+    // ... that have columns throughout, as do their neighbours
+    std::vector<unsigned char> movingInside;
+    std::vector<unsigned char> located;
+    Guesses guesses;
+    // The places among the moving samples of those computed in every stage, and a moving
+    // sample's place among these, or -1.
+    std::vector<std::uint32_t> everyStage;
+    std::vector<std::int32_t> everyStageOf;
+    std::vector<std::uint32_t> everyStageSamples;
+    std::vector<unsigned char> everyStageInside;
+    std::vector<double> movingSlips, movingXs;
+    std::vector<int> movingColumns, representedColumns;
+    std::vector<signed char> representedSides;
+    std::vector<unsigned char> marked; // moving samples that may have changed in a stage
+    std::vector<Transition> transitions, sorted, everyTransitions;
+    std::vector<std::size_t> stageStarts, everyStageEnds;
+};
+
+// A run planned for the pen: its first stage in full, and then each later stage in full too
+// (wholeStages) or as the changes to the stage before, by ascending sample.
+struct RunPlan {
+    std::vector<double> firstXs;
+    std::vector<int> firstColumns;
+    bool wholeStages = false;    // the columns not looked at
+    std::vector<double> laterXs; // wholeStages: stage after stage
+    std::vector<Change> changes; // otherwise: stage after stage, each ending at its stageEnds
+    std::vector<std::size_t> stageEnds;
+    PlanRoom room;
+};
+
+// Plans runs of the stages whose critical slips are `sks`, sampled at `slips`, for a pen whose
+// columns follow `rule` and whose start has a column or not. Safe to use from several threads at
+// once, each with a RunPlan of its own.
+class StagePlan {
+public:
+    StagePlan(const raster::ColumnRule& rule, bool startHasColumn, std::span<const double> slips,
+              double lambda, std::span<const double> sks, bool wholeStages)
+        : rule_(rule)
+        , slips_(slips)
+        , lambda_(lambda)
+        , sks_(sks)
+        , wholeStages_(wholeStages)
+        , startHasColumn_(startHasColumn) {}
+
+    void computeRun(const StageRun& run, RunPlan& r) const;
+
+    static constexpr int noColumn = raster::ColumnRule::outside;
+
+private:
+    double sampleX(int j, double sk) const {
+        return numbers::singlePrecision(plotX(klossTorque(lambda_, slips_[j], sk)));
+    }
+    void columnsAt(std::span<const double> xs, int* columns) const {
+        raster::columnsAtHeights(rule_, xs, nullptr, columns);
+    }
+    void columnsAt(std::span<const double> xs, const std::uint32_t* samples, int* columns) const {
+        raster::columnsAtHeights(rule_, xs, samples, columns);
+    }
+    // The bodies and their two forms (widevectors.h).
+    void computeRunBody(const StageRun& run, RunPlan& r, bool wide) const;
+    void computeRunWide(const StageRun& run, RunPlan& r) const;
+    void computeRunBaseline(const StageRun& run, RunPlan& r) const;
+    void settle(const StageRun& run, RunPlan& r) const;
+    void locateChanges(const StageRun& run, RunPlan& r) const;
+    void locateChangesWide(const StageRun& run, RunPlan& r) const;
+    void locateChangesBaseline(const StageRun& run, RunPlan& r) const;
+    void computeEveryStage(const StageRun& run, RunPlan& r) const;
+    void computeEveryStageWide(const StageRun& run, RunPlan& r) const;
+    void computeEveryStageBaseline(const StageRun& run, RunPlan& r) const;
+    bool keepsColumn(const RunPlan& r, int n, int t, std::size_t u) const;
+    bool staysBeyond(const RunPlan& r, int n, std::size_t u, int edge, const double* xs) const;
+    void handOnTransitions(const StageRun& run, RunPlan& r) const;
+
+    const raster::ColumnRule rule_;
+    const std::span<const double> slips_;
+    const double lambda_;
+    const std::span<const double> sks_;
+    const bool wholeStages_;
+    const bool startHasColumn_;
+};
+
+// Room for n values in v, which only grows: what it holds already is not filled again, since it
+// is written before it is read.
+template <typename T> T* room(std::vector<T>& v, std::size_t n) {
+    if (v.size() < n)
+        v.resize(n);
+    return v.data();
+}
+
+} // namespace chart

@@ -1,0 +1,129 @@
+// The stage plan, without a pen: a run's first stage in full and each later stage's changes,
+// replayed onto what a pen would hold, give every vertex what the stage drawn in full needs. A
+// vertex that has a column, as its neighbours have, is in the stage's column; one between two
+// that lie beyond the same edge lies beyond it too; any other is at the stage's very x.
+
+#include "columnrule.h"
+#include "stageplan.h"
+
+#include <QTest>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+using namespace chart;
+
+namespace {
+
+// The canvas of the window at ratio 1: 849 device pixels across 1200 plot units, the pen's bounds
+// ten pixels beyond the image either way, every height inside.
+struct CanvasRule {
+    std::array<int, samplesPerStage> heightRows{};
+    raster::ColumnRule rule{849 / 1200.0, -10, 859, 0.5, heightRows.data()}; // a 2-pixel pen
+};
+
+std::array<double, samplesPerStage> sampleSlips() {
+    std::array<double, samplesPerStage> slips;
+    for (int j = 1; j <= samplesPerStage; ++j)
+        slips[j - 1] = sampleSlip(j);
+    return slips;
+}
+
+} // namespace
+
+class TestStagePlan : public QObject {
+    Q_OBJECT
+
+private slots:
+    void changesGiveEveryStage_data();
+    void changesGiveEveryStage();
+};
+
+void TestStagePlan::changesGiveEveryStage_data() {
+    QTest::addColumn<double>("lambda");
+    QTest::addColumn<double>("firstSk");
+    QTest::addColumn<double>("q");
+    QTest::addColumn<int>("count");
+    QTest::newRow("nearly coinciding stages") << 2.0 << 0.16 << 1.0001 << 1000;
+    QTest::newRow("stages moving towards T = 0") << 2.0 << 0.16 << 0.9999 << 1000;
+    QTest::newRow("only the linear part") << 2.0 << 0.5 << 1.0001 << 500;
+    QTest::newRow("peaks just beyond the right edge") << 4.0 << 0.1 << 1.0001 << 1000;
+    QTest::newRow("far beyond the right edge") << 100.0 << 0.1 << 0.9999 << 1000;
+    QTest::newRow("λ = 1e6") << 1e6 << 0.1 << 1.000001 << 1000;
+    QTest::newRow("negative λ, beyond the left edge") << -2.0 << 0.1 << 1.0001 << 1000;
+    QTest::newRow("negative critical slips") << 2.0 << -0.1 << 1.0001 << 1000;
+    QTest::newRow("critical slips sweeping fast") << 3.6 << 0.01 << 1.0005 << 1000;
+    QTest::newRow("critical slips beyond standstill") << 2.0 << 300.0 << 0.9995 << 1000;
+    QTest::newRow("every stage the same") << 2.0 << 0.16 << 1.0 << 1000;
+}
+
+void TestStagePlan::changesGiveEveryStage() {
+    QFETCH(double, lambda);
+    QFETCH(double, firstSk);
+    QFETCH(double, q);
+    QFETCH(int, count);
+    const CanvasRule canvas;
+    const raster::ColumnRule& rule = canvas.rule;
+    const std::array<double, samplesPerStage> slips = sampleSlips();
+    std::vector<double> sks;
+    for (int t = 0; t < stagesPerRun; ++t)
+        sks.push_back(firstSk * std::pow(q, t));
+    const StagePlan plan(rule, true, slips, lambda, sks, false);
+    RunPlan r;
+    plan.computeRun({0, stagesPerRun, count}, r);
+    QCOMPARE(int(r.stageEnds.size()), stagesPerRun - 1);
+
+    const auto exactX = [&](int j, int t) {
+        return numbers::singlePrecision(plotX(klossTorque(lambda, slips[j], sks[t])));
+    };
+    const auto columnOf = [&](double x) { return rule.column(0, x); };
+    std::vector<double> held = r.firstXs;
+    for (int j = 0; j < count; ++j)
+        QVERIFY(held[j] == exactX(j, 0)); // to the bit, as the pen would draw it
+    std::size_t begin = 0;
+    int looked = 0;
+    for (int t = 1; t < stagesPerRun; ++t) {
+        const std::size_t end = r.stageEnds[t - 1];
+        for (std::size_t c = begin; c < end; ++c) {
+            const Change& change = r.changes[c];
+            QVERIFY(c == begin || change.index > r.changes[c - 1].index);
+            QCOMPARE(change.column, columnOf(change.x));
+            held[change.index] = change.x;
+        }
+        begin = end;
+        std::vector<double> exact(count);
+        for (int j = 0; j < count; ++j)
+            exact[j] = exactX(j, t);
+        const auto hasColumn = [&](int j) {
+            return j < 0 || j >= count || columnOf(exact[j]) != StagePlan::noColumn;
+        };
+        const auto beyond = [&](int j, int edge) {
+            return j >= count || (j >= 0 && rule.beyond(exact[j]) == edge);
+        };
+        for (int j = 0; j < count; ++j) {
+            const int edge = rule.beyond(exact[j]);
+            if (hasColumn(j - 1) && hasColumn(j) && hasColumn(j + 1)) {
+                if (columnOf(held[j]) != columnOf(exact[j]))
+                    QFAIL(qPrintable(QStringLiteral("stage %1, sample %2: column %3 for %4")
+                                         .arg(t)
+                                         .arg(j)
+                                         .arg(columnOf(held[j]))
+                                         .arg(columnOf(exact[j]))));
+            } else if (edge != 0 && beyond(j - 1, edge) && beyond(j + 1, edge)) {
+                QCOMPARE(rule.beyond(held[j]), edge);
+            } else if (held[j] != exact[j]) {
+                QFAIL(qPrintable(QStringLiteral("stage %1, sample %2: x %3 for %4")
+                                     .arg(t)
+                                     .arg(j)
+                                     .arg(held[j], 0, 'g', 17)
+                                     .arg(exact[j], 0, 'g', 17)));
+            }
+            ++looked;
+        }
+    }
+    QCOMPARE(looked, (stagesPerRun - 1) * count);
+}
+
+QTEST_MAIN(TestStagePlan)
+#include "tst_stageplan.moc"
