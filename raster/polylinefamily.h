@@ -7,9 +7,8 @@
 // lets a family be drawn from far fewer lines than samples with the very same pixels, which
 // tests/tst_redrawpicture.cpp checks against one line per sample. QPainter's antialiased and
 // aliased rasterisers both depend on where a line is cut, so they cannot be reduced that way, and
-// one QPainter::drawLine per sample costs far more than the whole redraw: BM_PlainLines/6 takes
-// 12.4 ms and BM_PlainLines/60 125 ms where BM_Redraw/6/1/0 takes 0.23 ms and BM_Redraw/60/1/0
-// 0.42 ms (`make bench`, figures in the README).
+// one QPainter::drawLine per sample costs far more than the whole redraw (BM_PlainLines against
+// BM_Redraw in `make bench`; the figures are in the README).
 
 #include "columnrule.h"
 #include "devicedrawing.h"
