@@ -136,6 +136,124 @@ template <typename Float> std::string shortestText(Float value, int precision) {
     return std::string(buffer.data(), end);
 }
 
+// Room for the longest fifteen-digit text, "-1.23456789012345e-308".
+constexpr std::size_t fifteenDigitRoom = 32;
+
+// Significant digits, without trailing zeros, and the decimal exponent of the first.
+struct Decimal {
+    std::array<char, 17> digits{}; // the most a shortest double takes
+    int count = 0;
+    int exponent = 0;
+};
+
+// The digits of the shortest text that reads back as `magnitude` (positive and finite). Writing
+// these costs a fraction of writing a fixed number of digits exactly.
+Decimal shortestDigits(double magnitude) {
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                            std::chars_format::scientific);
+    Decimal decimal;
+    if (error != std::errc())
+        return decimal; // cannot happen: the buffer holds any such text
+    // The text is "d", or "d.ddd", then "e", a sign and the exponent's digits.
+    const char* p = buffer.data();
+    while (p != end && *p != 'e') {
+        if (*p != '.' && decimal.count < static_cast<int>(decimal.digits.size()))
+            decimal.digits[static_cast<std::size_t>(decimal.count++)] = *p;
+        ++p;
+    }
+    if (p == end)
+        return {};
+    ++p;
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    int exponent = 0;
+    for (; p != end; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    decimal.exponent = negative ? -exponent : exponent;
+    return decimal;
+}
+
+// The shortest digits rounded to fifteen, if that is the exact value's own fifteen-digit rounding.
+// For a normal double V whose shortest text S has at most fifteen digits, S is exactly that
+// rounding: S lies within half an ulp of V, and an ulp (at most 2^-52 of V) is below a unit in
+// V's fifteenth digit (more than 10^-15 of V). With sixteen or seventeen digits, a point halfway
+// between two fifteen-digit numbers (sixteen digits at most) cannot lie strictly between V and S:
+// it would read back as V and be either shorter than S or as short and nearer V, and the shortest
+// text is the nearest of the shortest. So S rounds to fifteen digits as V does, unless S is such a
+// halfway point itself (sixteen digits ending in 5), where only V tells which way it goes.
+// Subnormals hold fewer digits than the first argument needs.
+std::optional<Decimal> fifteenDigits(double magnitude) {
+    if (magnitude < std::numeric_limits<double>::min())
+        return std::nullopt;
+    Decimal decimal = shortestDigits(magnitude);
+    if (decimal.count == 0)
+        return std::nullopt;
+    if (decimal.count <= 15)
+        return decimal;
+    if (decimal.count == 16 && decimal.digits[15] == '5')
+        return std::nullopt;
+    const bool up = decimal.digits[15] >= '5';
+    decimal.count = 15;
+    if (up) {
+        int i = 14;
+        while (i >= 0 && decimal.digits[static_cast<std::size_t>(i)] == '9')
+            --i;
+        if (i < 0) {
+            decimal.digits[0] = '1';
+            decimal.count = 1;
+            ++decimal.exponent;
+        } else {
+            ++decimal.digits[static_cast<std::size_t>(i)];
+            decimal.count = i + 1;
+        }
+    }
+    while (decimal.count > 1 && decimal.digits[static_cast<std::size_t>(decimal.count - 1)] == '0')
+        --decimal.count;
+    return decimal;
+}
+
+// Lays the digits out as %.15g does: with an exponent of at least two digits when it is below -4
+// or 15 and above, in plain digits otherwise.
+char* layOut(char* out, bool negative, const Decimal& decimal) {
+    const char* digits = decimal.digits.data();
+    const int count = decimal.count;
+    const int exponent = decimal.exponent;
+    if (negative)
+        *out++ = '-';
+    if (exponent < -4 || exponent >= 15) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + count, out);
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (magnitude >= 100)
+            *out++ = static_cast<char>('0' + magnitude / 100);
+        *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+        *out++ = static_cast<char>('0' + magnitude % 10);
+    } else if (exponent >= 0) {
+        const int whole = exponent + 1;
+        if (count <= whole) {
+            out = std::copy(digits, digits + count, out);
+            out = std::fill_n(out, whole - count, '0');
+        } else {
+            out = std::copy(digits, digits + whole, out);
+            *out++ = '.';
+            out = std::copy(digits + whole, digits + count, out);
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        out = std::copy(digits, digits + count, out);
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<double> strictNumber(std::string_view text) {
@@ -182,7 +300,13 @@ std::optional<std::string> doubleText(double value) {
     constexpr double largestText = 1.79769313486231e308;
     if (std::abs(value) > largestText)
         value = std::copysign(largestText, value);
-    return shortestText(value, 15);
+    if (value == 0)
+        return "0";
+    const std::optional<Decimal> digits = fifteenDigits(std::abs(value));
+    if (!digits)
+        return shortestText(value, 15);
+    std::array<char, fifteenDigitRoom> buffer{};
+    return std::string(buffer.data(), layOut(buffer.data(), value < 0, *digits));
 }
 
 std::optional<std::string> singleText(double value) {

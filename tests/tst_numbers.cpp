@@ -4,8 +4,15 @@
 
 #include <QTest>
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 using namespace numbers;
 
@@ -27,7 +34,34 @@ private slots:
     void textsOfValuesWithoutOne();
     void textsAtTheEndsOfTheRangeReadBack_data();
     void textsAtTheEndsOfTheRangeReadBack();
+    void doubleTextAtRoundingEdges_data();
+    void doubleTextAtRoundingEdges();
+    void doubleTextOfRandomValues();
 };
+
+namespace {
+
+// The fifteen-digit text worked out exactly from the value's binary digits, as %.15g would write
+// it, with doubleText's clamp at the ends of the range: what doubleText must write byte for byte.
+std::string exactFifteenDigitText(double value) {
+    constexpr double largestText = 1.79769313486231e308;
+    if (std::abs(value) > largestText)
+        value = std::copysign(largestText, value);
+    if (value == 0)
+        return "0";
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::general, 15);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::string();
+}
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+double fromText(const char* text) {
+    return std::strtod(text, nullptr);
+}
+
+} // namespace
 
 void TestNumbers::strictRead_data() {
     QTest::addColumn<QByteArray>("text");
@@ -219,6 +253,131 @@ void TestNumbers::textsAtTheEndsOfTheRangeReadBack() {
     const std::optional<double> back = numbers::strictNumber(*written);
     QVERIFY(back);
     QVERIFY(std::abs(*back - value) <= 5e-15 * std::abs(value));
+}
+
+// Where fifteen digits of the shortest text and of the exact value could part: the switch between
+// plain digits and an exponent, a rounding that carries into a new leading digit, shortest texts
+// of sixteen digits ending in 5 (which way they go depends on digits beyond them, or on the even
+// neighbour when the value lies exactly halfway), subnormals with fewer digits than fifteen, and
+// the clamp at the ends of the range.
+void TestNumbers::doubleTextAtRoundingEdges_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("text");
+    const auto row = [](const char* name, double value, const char* text) {
+        QTest::newRow(name) << value << QByteArray(text);
+    };
+    row("one", 1.0, "1");
+    row("1e-5, the first with an exponent below", 1e-5, "1e-05");
+    row("1e-4, the last in plain digits below", 1e-4, "0.0001");
+    row("1e14", 1e14, "100000000000000");
+    row("1e15, the first with an exponent above", 1e15, "1e+15");
+    row("1e16", 1e16, "1e+16");
+    row("1e22, the largest exact power of ten", 1e22, "1e+22");
+    row("1e23, whose exact value lies below", 1e23, "1e+23");
+    row("1e-300", 1e-300, "1e-300");
+    row("1e308", 1e308, "1e+308");
+    row("0.1", 0.1, "0.1");
+    row("0.1 + 0.2, seventeen digits", 0.1 + 0.2, "0.3");
+    row("1e15 - 1, fifteen nines", 1e15 - 1, "999999999999999");
+    row("9.99999999999999e14", 9.99999999999999e14, "999999999999999");
+    row("999999999999999.4", 999999999999999.4, "999999999999999");
+    row("999999999999999.5, exactly halfway, to the even 1e15", 999999999999999.5, "1e+15");
+    row("999999999999999.9, carries past the switch", 999999999999999.9, "1e+15");
+    row("0.000099999999999999995, carries from e-05 into plain digits",
+        fromText("0.000099999999999999995"), "0.0001");
+    row("0.000123456789012345", 0.000123456789012345, "0.000123456789012345");
+    row("1.23456789012345e-5", 1.23456789012345e-5, "1.23456789012345e-05");
+    row("9.999999999999995, 16th digit 5, exact value below", 9.999999999999995,
+        "9.99999999999999");
+    row("9.999999999999996, carries into 10", 9.999999999999996, "10");
+    row("-9.999999999999996", -9.999999999999996, "-10");
+    row("0.9999999999999999, carries into 1", 0.9999999999999999, "1");
+    row("99999999999999.99, carries into fifteen digits", 99999999999999.99, "100000000000000");
+    row("1.000000000000005, 16th digit 5, exact value above", 1.000000000000005,
+        "1.00000000000001");
+    row("1.000000000000015", 1.000000000000015, "1.00000000000002");
+    row("0.1234567890123455, 16th digit 5, exact value below", 0.1234567890123455,
+        "0.123456789012345");
+    row("-0.1234567890123455", -0.1234567890123455, "-0.123456789012345");
+    row("1.2345678901234551, 16th digit 5 and a 17th", 1.2345678901234551, "1.23456789012346");
+    row("123456789012345.5, exactly halfway, up to even", 123456789012345.5, "123456789012346");
+    row("123456789012344.5, exactly halfway, down to even", 123456789012344.5, "123456789012344");
+    row("1000000000000005, exactly halfway, down to even", 1000000000000005.0, "1e+15");
+    row("1000000000000015, exactly halfway, up to even", 1000000000000015.0,
+        "1.00000000000002e+15");
+    row("smallest normal", std::numeric_limits<double>::min(), "2.2250738585072e-308");
+    row("largest subnormal", std::nextafter(std::numeric_limits<double>::min(), 0.0),
+        "2.2250738585072e-308");
+    row("subnormal 1e-310, shortest 1e-310", 1e-310, "9.99999999999997e-311");
+    row("smallest subnormal, shortest 5e-324", std::numeric_limits<double>::denorm_min(),
+        "4.94065645841247e-324");
+    row("-smallest subnormal", -std::numeric_limits<double>::denorm_min(),
+        "-4.94065645841247e-324");
+    row("largest", std::numeric_limits<double>::max(), "1.79769313486231e+308");
+    row("the largest that needs no clamp", 1.79769313486231e308, "1.79769313486231e+308");
+    row("the first clamped", std::nextafter(1.79769313486231e308, infinity),
+        "1.79769313486231e+308");
+    row("-largest", -std::numeric_limits<double>::max(), "-1.79769313486231e+308");
+}
+
+void TestNumbers::doubleTextAtRoundingEdges() {
+    QFETCH(double, value);
+    QFETCH(QByteArray, text);
+    QCOMPARE(QByteArray::fromStdString(numbers::doubleText(value).value()), text);
+    QCOMPARE(QByteArray::fromStdString(exactFifteenDigitText(value)), text);
+}
+
+// Millions of doubles against the exact fifteen-digit text. Random bit patterns reach every
+// binary exponent, subnormals and both signs; decimal-looking values of 15 to 17 digits, and
+// their neighbours, are what the table writes and where sixteenth digits of 5 and carries
+// gather. The seed is printed, and QUORVANE_NUMBERS_SEED runs another.
+void TestNumbers::doubleTextOfRandomValues() {
+    std::uint64_t seed = 20261224;
+    if (const QByteArray setting = qgetenv("QUORVANE_NUMBERS_SEED"); !setting.isEmpty())
+        seed = setting.toULongLong();
+    qInfo("QUORVANE_NUMBERS_SEED=%llu", static_cast<unsigned long long>(seed));
+    std::mt19937_64 random(seed);
+    const auto check = [&](double value) {
+        if (!std::isfinite(value))
+            return true;
+        const std::string written = numbers::doubleText(value).value_or("(none)");
+        const std::string exact = exactFifteenDigitText(value);
+        if (written == exact)
+            return true;
+        std::array<char, 160> description{};
+        std::snprintf(description.data(), description.size(), "%.17g (%a): \"%s\", exactly \"%s\"",
+                      value, value, written.c_str(), exact.c_str());
+        qWarning("QUORVANE_NUMBERS_SEED=%llu: %s", static_cast<unsigned long long>(seed),
+                 description.data());
+        return false;
+    };
+    for (int i = 0; i < 2'000'000; ++i) {
+        const std::uint64_t bits = random();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        QVERIFY(check(value));
+    }
+    std::uniform_int_distribution<int> digitCount(1, 17);
+    std::uniform_int_distribution<int> exponent(-320, 308);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> tail(0, 3);
+    for (int i = 0; i < 500'000; ++i) {
+        // Mostly fifteen to seventeen digits, often ending in 5 or running into nines.
+        const int count = i % 4 == 0 ? digitCount(random) : 15 + tail(random) % 3;
+        std::string text;
+        for (int d = 0; d < count; ++d)
+            text += static_cast<char>('0' + (tail(random) == 0 ? 9 : digit(random)));
+        if (text.front() == '0')
+            text.front() = '1';
+        if (tail(random) == 0)
+            text.back() = '5';
+        text += 'e' + std::to_string(exponent(random) - count + 1);
+        const double value = fromText(text.c_str());
+        QVERIFY(check(value));
+        QVERIFY(check(-value));
+        QVERIFY(check(std::nextafter(value, 0.0)));
+        QVERIFY(check(std::nextafter(value, infinity)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)

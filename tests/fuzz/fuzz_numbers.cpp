@@ -7,13 +7,16 @@
 //   - a leading read is the strict read of the longest decimal number the text begins with, once
 //     its blanks are taken out;
 //   - whole-number rounding is the current rounding mode's (ties to even) into 16 bits;
-//   - a written text is in the shortest form and reads back near the value written.
+//   - a written text is in the shortest form and reads back near the value written;
+//   - a double's text is, byte for byte, its fifteen-digit rounding worked out exactly (the
+//     writer takes a faster way there for most values).
 // A broken property prints what broke and aborts, which libFuzzer reports as a finding.
 
 #include "numbers.h"
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -235,6 +238,20 @@ bool isShortestForm(std::string_view text, int digits) {
     return significant <= digits;
 }
 
+// %.15g of the value, from its exact binary digits, with the writer's clamp at the ends of the
+// range; -0 is "0".
+std::string exactFifteenDigitText(double value) {
+    constexpr double largestText = 1.79769313486231e308;
+    if (std::abs(value) > largestText)
+        value = std::copysign(largestText, value);
+    if (value == 0)
+        return "0";
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::general, 15);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::string();
+}
+
 void checkDoubleText(double value, std::string_view input) {
     const std::optional<std::string> text = doubleText(value);
     if (!std::isfinite(value)) {
@@ -245,6 +262,10 @@ void checkDoubleText(double value, std::string_view input) {
     if (!text)
         broken("no double text for " + describe(value), input);
     const auto context = [&] { return "double text \"" + *text + "\" of " + describe(value); };
+    if (*text != exactFifteenDigitText(value))
+        broken(context() + " is not the exact fifteen-digit rounding \"" +
+                   exactFifteenDigitText(value) + "\"",
+               input);
     if (!(isShortestForm(*text, 15) && (text->front() == '-') == (value < 0)))
         broken(context() + " is not in the shortest form", input);
     const std::optional<double> back = strictNumber(*text);
