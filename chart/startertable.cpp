@@ -27,8 +27,7 @@ constexpr double closedTolerance = 0.001;
 void appendCell(std::string& line, std::optional<double> value) {
     line += '\t';
     if (value)
-        if (const std::optional<std::string> text = numbers::doubleText(*value))
-            line += *text;
+        numbers::appendDoubleText(line, *value);
 }
 
 // Where stage k falls to λ2 the starter switches to stage k − 1: the torque that stage gives

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -136,9 +138,6 @@ template <typename Float> std::string shortestText(Float value, int precision) {
     return std::string(buffer.data(), end);
 }
 
-// Room for the longest fifteen-digit text, "-1.23456789012345e-308".
-constexpr std::size_t fifteenDigitRoom = 32;
-
 // Significant digits, without trailing zeros, and the decimal exponent of the first.
 struct Decimal {
     std::array<char, 17> digits{}; // the most a shortest double takes
@@ -148,13 +147,13 @@ struct Decimal {
 
 // The digits of the shortest text that reads back as `magnitude` (positive and finite). Writing
 // these costs a fraction of writing a fixed number of digits exactly.
-Decimal shortestDigits(double magnitude) {
+void shortestDigits(double magnitude, Decimal& decimal) {
     std::array<char, 32> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                             std::chars_format::scientific);
-    Decimal decimal;
+    decimal.count = 0;
     if (error != std::errc())
-        return decimal; // cannot happen: the buffer holds any such text
+        return; // cannot happen: the buffer holds any such text
     // The text is "d", or "d.ddd", then "e", a sign and the exponent's digits.
     const char* p = buffer.data();
     while (p != end && *p != 'e') {
@@ -162,8 +161,10 @@ Decimal shortestDigits(double magnitude) {
             decimal.digits[static_cast<std::size_t>(decimal.count++)] = *p;
         ++p;
     }
-    if (p == end)
-        return {};
+    if (p == end) {
+        decimal.count = 0;
+        return;
+    }
     ++p;
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '-' || *p == '+'))
@@ -172,7 +173,88 @@ Decimal shortestDigits(double magnitude) {
     for (; p != end; ++p)
         exponent = exponent * 10 + (*p - '0');
     decimal.exponent = negative ? -exponent : exponent;
-    return decimal;
+}
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr int largestWidePower = 22; // 2^53 · 10^22 < 2^127
+
+constexpr std::array<Wide, largestWidePower + 1> widePowersOfTen = [] {
+    std::array<Wide, largestWidePower + 1> powers{};
+    Wide power = 1;
+    for (Wide& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+constexpr std::uint64_t fifteenDigitsLow = 100'000'000'000'000;    // 10^14
+constexpr std::uint64_t fifteenDigitsHigh = 1'000'000'000'000'000; // 10^15
+
+// "00" to "99", for writing two digits at a time.
+constexpr std::array<char, 200> digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// value's five decimal digits (below 100000), leading zeros included.
+void writeFiveDigits(char* out, std::uint32_t value) {
+    const std::uint32_t low = value % 10'000;
+    out[0] = static_cast<char>('0' + value / 10'000);
+    std::copy_n(digitPairs.data() + 2 * (low / 100), 2, out + 1);
+    std::copy_n(digitPairs.data() + 2 * (low % 100), 2, out + 3);
+}
+
+// The fifteen-digit rounding worked out exactly in integers, for the magnitudes (about 1e-8 to
+// 1e14) where it fits in 128 bits: the double is m · 2^-shift, so V · 10^j is the integer m · 10^j
+// shifted right, and the bits shifted out say, exactly, whether it lies below, at or above the
+// half. A half goes to the even neighbour, as the exact writing does.
+bool fifteenExactDigits(double magnitude, Decimal& decimal) {
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0 || biased == 0x7ff)
+        return false;
+    const int binaryExponent = biased - 1023; // 2^binaryExponent <= V < 2^(binaryExponent + 1)
+    // floor(binaryExponent · log10 2), which floor(log10 V) equals or exceeds by one.
+    const int lowerDecimalExponent = (binaryExponent * 78913) >> 18;
+    if (lowerDecimalExponent < 14 - largestWidePower || lowerDecimalExponent > 13)
+        return false;
+    const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+    const int shift = 52 - binaryExponent; // V = mantissa · 2^-shift, 1 <= shift <= 127 here
+    int power = 14 - lowerDecimalExponent;
+    Wide scaled = Wide{mantissa} * widePowersOfTen[static_cast<std::size_t>(power)];
+    auto whole = static_cast<std::uint64_t>(scaled >> shift);
+    if (whole >= fifteenDigitsHigh) {
+        --power;
+        scaled = Wide{mantissa} * widePowersOfTen[static_cast<std::size_t>(power)];
+        whole = static_cast<std::uint64_t>(scaled >> shift);
+    }
+    if (whole < fifteenDigitsLow || whole >= fifteenDigitsHigh)
+        return false; // cannot happen: the two exponents tried are the only candidates
+    const Wide rest = scaled & ((Wide{1} << shift) - 1);
+    const Wide half = Wide{1} << (shift - 1);
+    if (rest > half || (rest == half && (whole & 1) != 0))
+        ++whole;
+    decimal.exponent = 14 - power;
+    if (whole == fifteenDigitsHigh) {
+        whole = fifteenDigitsLow;
+        ++decimal.exponent;
+    }
+    // Three groups of five digits, each its own chain of divisions, so that they overlap.
+    const auto top = static_cast<std::uint32_t>(whole / 10'000'000'000);
+    const std::uint64_t bottom = whole % 10'000'000'000;
+    writeFiveDigits(decimal.digits.data(), top);
+    writeFiveDigits(decimal.digits.data() + 5, static_cast<std::uint32_t>(bottom / 100'000));
+    writeFiveDigits(decimal.digits.data() + 10, static_cast<std::uint32_t>(bottom % 100'000));
+    decimal.count = 15;
+    while (decimal.count > 1 && decimal.digits[static_cast<std::size_t>(decimal.count - 1)] == '0')
+        --decimal.count;
+    return true;
 }
 
 // The shortest digits rounded to fifteen, if that is the exact value's own fifteen-digit rounding.
@@ -184,16 +266,16 @@ Decimal shortestDigits(double magnitude) {
 // text is the nearest of the shortest. So S rounds to fifteen digits as V does, unless S is such a
 // halfway point itself (sixteen digits ending in 5), where only V tells which way it goes.
 // Subnormals hold fewer digits than the first argument needs.
-std::optional<Decimal> fifteenDigits(double magnitude) {
+bool fifteenShortestDigits(double magnitude, Decimal& decimal) {
     if (magnitude < std::numeric_limits<double>::min())
-        return std::nullopt;
-    Decimal decimal = shortestDigits(magnitude);
+        return false;
+    shortestDigits(magnitude, decimal);
     if (decimal.count == 0)
-        return std::nullopt;
+        return false;
     if (decimal.count <= 15)
-        return decimal;
+        return true;
     if (decimal.count == 16 && decimal.digits[15] == '5')
-        return std::nullopt;
+        return false;
     const bool up = decimal.digits[15] >= '5';
     decimal.count = 15;
     if (up) {
@@ -211,7 +293,7 @@ std::optional<Decimal> fifteenDigits(double magnitude) {
     }
     while (decimal.count > 1 && decimal.digits[static_cast<std::size_t>(decimal.count - 1)] == '0')
         --decimal.count;
-    return decimal;
+    return true;
 }
 
 // Lays the digits out as %.15g does: with an exponent of at least two digits when it is below -4
@@ -291,22 +373,48 @@ std::optional<std::int16_t> wholeNumber(double value) {
     return static_cast<std::int16_t>(rounded);
 }
 
-std::optional<std::string> doubleText(double value) {
-    if (!std::isfinite(value))
-        return std::nullopt;
+namespace {
+
+// doubleText's text of a finite value, written at `out`, which has doubleTextRoom characters.
+char* writeDoubleText(char* out, double value) {
     // The few doubles nearest the ends of the range round, in fifteen digits, to
     // 1.79769313486232e+308, which lies beyond double range: a field given that text could not be
     // read again. They are written as the largest fifteen-digit number that can.
     constexpr double largestText = 1.79769313486231e308;
     if (std::abs(value) > largestText)
         value = std::copysign(largestText, value);
-    if (value == 0)
-        return "0";
-    const std::optional<Decimal> digits = fifteenDigits(std::abs(value));
-    if (!digits)
-        return shortestText(value, 15);
-    std::array<char, fifteenDigitRoom> buffer{};
-    return std::string(buffer.data(), layOut(buffer.data(), value < 0, *digits));
+    if (value == 0) {
+        *out++ = '0';
+        return out;
+    }
+    const double magnitude = std::abs(value);
+    Decimal digits;
+    if (!fifteenExactDigits(magnitude, digits) && !fifteenShortestDigits(magnitude, digits)) {
+        const auto [end, error] =
+            std::to_chars(out, out + doubleTextRoom, value, std::chars_format::general, 15);
+        if (error != std::errc()) { // cannot happen: the room holds any such text
+            *out++ = '0';
+            return out;
+        }
+        return end;
+    }
+    return layOut(out, value < 0, digits);
+}
+
+} // namespace
+
+std::optional<std::string> doubleText(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    std::array<char, doubleTextRoom> buffer{};
+    return std::string(buffer.data(), writeDoubleText(buffer.data(), value));
+}
+
+void appendDoubleText(std::string& text, double value) {
+    if (!std::isfinite(value))
+        return;
+    std::array<char, doubleTextRoom> buffer{};
+    text.append(buffer.data(), writeDoubleText(buffer.data(), value));
 }
 
 std::optional<std::string> singleText(double value) {

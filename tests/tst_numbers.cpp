@@ -302,6 +302,8 @@ void TestNumbers::doubleTextAtRoundingEdges_data() {
     row("1.2345678901234551, 16th digit 5 and a 17th", 1.2345678901234551, "1.23456789012346");
     row("123456789012345.5, exactly halfway, up to even", 123456789012345.5, "123456789012346");
     row("123456789012344.5, exactly halfway, down to even", 123456789012344.5, "123456789012344");
+    row("12345678901234.25, exactly halfway, down to even", 12345678901234.25, "12345678901234.2");
+    row("12345678901234.75, exactly halfway, up to even", 12345678901234.75, "12345678901234.8");
     row("1000000000000005, exactly halfway, down to even", 1000000000000005.0, "1e+15");
     row("1000000000000015, exactly halfway, up to even", 1000000000000015.0,
         "1.00000000000002e+15");
@@ -329,8 +331,9 @@ void TestNumbers::doubleTextAtRoundingEdges() {
 
 // Millions of doubles against the exact fifteen-digit text. Random bit patterns reach every
 // binary exponent, subnormals and both signs; decimal-looking values of 15 to 17 digits, and
-// their neighbours, are what the table writes and where sixteenth digits of 5 and carries
-// gather. The seed is printed, and QUORVANE_NUMBERS_SEED runs another.
+// their neighbours, are what the table writes and where sixteenth digits of 5, halves and carries
+// gather, half of them between 1e-12 and 1e17, across the magnitudes written in integers. The
+// seed is printed, and QUORVANE_NUMBERS_SEED runs another.
 void TestNumbers::doubleTextOfRandomValues() {
     std::uint64_t seed = 20261224;
     if (const QByteArray setting = qgetenv("QUORVANE_NUMBERS_SEED"); !setting.isEmpty())
@@ -359,6 +362,7 @@ void TestNumbers::doubleTextOfRandomValues() {
     }
     std::uniform_int_distribution<int> digitCount(1, 17);
     std::uniform_int_distribution<int> exponent(-320, 308);
+    std::uniform_int_distribution<int> commonExponent(-12, 17); // the magnitudes fields hold
     std::uniform_int_distribution<int> digit(0, 9);
     std::uniform_int_distribution<int> tail(0, 3);
     for (int i = 0; i < 500'000; ++i) {
@@ -371,7 +375,8 @@ void TestNumbers::doubleTextOfRandomValues() {
             text.front() = '1';
         if (tail(random) == 0)
             text.back() = '5';
-        text += 'e' + std::to_string(exponent(random) - count + 1);
+        const int decade = i % 2 == 0 ? exponent(random) : commonExponent(random);
+        text += 'e' + std::to_string(decade - count + 1);
         const double value = fromText(text.c_str());
         QVERIFY(check(value));
         QVERIFY(check(-value));
