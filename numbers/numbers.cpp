@@ -225,7 +225,7 @@ bool fifteenExactDigits(double magnitude, Decimal& decimal) {
     if (lowerDecimalExponent < 14 - largestWidePower || lowerDecimalExponent > 13)
         return false;
     const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
-    const int shift = 52 - binaryExponent; // V = mantissa · 2^-shift, 1 <= shift <= 127 here
+    const int shift = 52 - binaryExponent; // V = mantissa · 2^-shift, 6 <= shift <= 78 here
     int power = 14 - lowerDecimalExponent;
     Wide scaled = Wide{mantissa} * widePowersOfTen[static_cast<std::size_t>(power)];
     auto whole = static_cast<std::uint64_t>(scaled >> shift);
