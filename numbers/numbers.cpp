@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <system_error>
@@ -138,9 +139,14 @@ template <typename Float> std::string shortestText(Float value, int precision) {
     return std::string(buffer.data(), end);
 }
 
+// Room layOut writes in: the longest text, "-1.23456789012345e-308", and what its copies of
+// sixteen digits at a time put past it.
+constexpr std::size_t layoutRoom = 48;
+
 // Significant digits, without trailing zeros, and the decimal exponent of the first.
 struct Decimal {
-    std::array<char, 17> digits{}; // the most a shortest double takes
+    // Seventeen at most, the rest room for layOut's copies of sixteen from any of them.
+    std::array<char, 32> digits{};
     int count = 0;
     int exponent = 0;
 };
@@ -297,7 +303,9 @@ bool fifteenShortestDigits(double magnitude, Decimal& decimal) {
 }
 
 // Lays the digits out as %.15g does: with an exponent of at least two digits when it is below -4
-// or 15 and above, in plain digits otherwise.
+// or 15 and above, in plain digits otherwise. Digits are moved sixteen at a time, whatever their
+// count, as copies of a fixed size cost a few instructions and those of a varying size a call;
+// what lands past the text's end is left there, so `out` needs layoutRoom characters.
 char* layOut(char* out, bool negative, const Decimal& decimal) {
     const char* digits = decimal.digits.data();
     const int count = decimal.count;
@@ -307,8 +315,9 @@ char* layOut(char* out, bool negative, const Decimal& decimal) {
     if (exponent < -4 || exponent >= 15) {
         *out++ = digits[0];
         if (count > 1) {
-            *out++ = '.';
-            out = std::copy(digits + 1, digits + count, out);
+            *out = '.';
+            std::memcpy(out + 1, digits + 1, 16);
+            out += count;
         }
         *out++ = 'e';
         *out++ = exponent < 0 ? '-' : '+';
@@ -319,19 +328,20 @@ char* layOut(char* out, bool negative, const Decimal& decimal) {
         *out++ = static_cast<char>('0' + magnitude % 10);
     } else if (exponent >= 0) {
         const int whole = exponent + 1;
+        std::memcpy(out, digits, 16);
         if (count <= whole) {
-            out = std::copy(digits, digits + count, out);
-            out = std::fill_n(out, whole - count, '0');
+            std::memset(out + count, '0', 16);
+            out += whole;
         } else {
-            out = std::copy(digits, digits + whole, out);
-            *out++ = '.';
-            out = std::copy(digits + whole, digits + count, out);
+            out[whole] = '.';
+            std::memcpy(out + whole + 1, digits + whole, 16);
+            out += count + 1;
         }
     } else {
-        *out++ = '0';
-        *out++ = '.';
-        out = std::fill_n(out, -exponent - 1, '0');
-        out = std::copy(digits, digits + count, out);
+        std::memcpy(out, "0.000", 5);
+        out += 1 - exponent;
+        std::memcpy(out, digits, 16);
+        out += count;
     }
     return out;
 }
@@ -375,7 +385,7 @@ std::optional<std::int16_t> wholeNumber(double value) {
 
 namespace {
 
-// doubleText's text of a finite value, written at `out`, which has doubleTextRoom characters.
+// doubleText's text of a finite value, written at `out`, which has layoutRoom characters.
 char* writeDoubleText(char* out, double value) {
     // The few doubles nearest the ends of the range round, in fifteen digits, to
     // 1.79769313486232e+308, which lies beyond double range: a field given that text could not be
@@ -391,7 +401,7 @@ char* writeDoubleText(char* out, double value) {
     Decimal digits;
     if (!fifteenExactDigits(magnitude, digits) && !fifteenShortestDigits(magnitude, digits)) {
         const auto [end, error] =
-            std::to_chars(out, out + doubleTextRoom, value, std::chars_format::general, 15);
+            std::to_chars(out, out + layoutRoom, value, std::chars_format::general, 15);
         if (error != std::errc()) { // cannot happen: the room holds any such text
             *out++ = '0';
             return out;
@@ -406,14 +416,14 @@ char* writeDoubleText(char* out, double value) {
 std::optional<std::string> doubleText(double value) {
     if (!std::isfinite(value))
         return std::nullopt;
-    std::array<char, doubleTextRoom> buffer{};
+    std::array<char, layoutRoom> buffer{};
     return std::string(buffer.data(), writeDoubleText(buffer.data(), value));
 }
 
 void appendDoubleText(std::string& text, double value) {
     if (!std::isfinite(value))
         return;
-    std::array<char, doubleTextRoom> buffer{};
+    std::array<char, layoutRoom> buffer{};
     text.append(buffer.data(), writeDoubleText(buffer.data(), value));
 }
 

@@ -4,7 +4,6 @@
 // arguments: no locale, no state, "." is always the decimal point.
 
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -38,9 +37,6 @@ std::optional<std::string> doubleText(double value);
 // doubleText's text appended to `text`, nothing for a value without one: a table of many numbers
 // is written without a string for each.
 void appendDoubleText(std::string& text, double value);
-
-// Room for the longest such text, "-1.23456789012345e-308", and then some.
-inline constexpr std::size_t doubleTextRoom = 32;
 
 // The value rounded to single precision, then written with at most 7 significant digits:
 // 1701 / 1000 gives "1.701". A value beyond the largest single (FLT_MAX) has no text.
