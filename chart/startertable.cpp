@@ -8,6 +8,9 @@
 #include "startingpath.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace chart {
@@ -24,16 +27,69 @@ constexpr int rowsPerJob = 1024;
 // Every peak of the path within 0.1 % of λ1.
 constexpr double closedTolerance = 0.001;
 
-void appendCell(std::string& line, std::optional<double> value) {
+// A row's text, gathered on the stack and appended to its block at once: appending each cell to
+// the block, a call for every number and every tab, took a good part of the table's time.
+class RowText {
+public:
+    explicit RowText(std::string& block)
+        : block_(block) {}
+
+    RowText& operator+=(char c) {
+        makeRoom(1);
+        *end_++ = c;
+        return *this;
+    }
+
+    RowText& operator+=(std::string_view text) {
+        if (text.size() > chars_.size()) {
+            flush();
+            block_ += text;
+            return *this;
+        }
+        makeRoom(text.size());
+        end_ = std::copy(text.begin(), text.end(), end_);
+        return *this;
+    }
+
+    void number(double value) {
+        makeRoom(numbers::doubleTextRoom);
+        end_ = numbers::writeDoubleText(end_, value);
+    }
+
+    void flush() {
+        block_.append(chars_.data(), end_);
+        end_ = chars_.data();
+    }
+
+private:
+    void makeRoom(std::size_t size) {
+        if (static_cast<std::size_t>(chars_.data() + chars_.size() - end_) < size)
+            flush();
+    }
+
+    std::string& block_;
+    std::array<char, 512> chars_;
+    char* end_ = chars_.data();
+};
+
+void appendNumber(std::string& line, double value) {
+    numbers::appendDoubleText(line, value);
+}
+
+void appendNumber(RowText& line, double value) {
+    line.number(value);
+}
+
+template <typename Line> void appendCell(Line& line, std::optional<double> value) {
     line += '\t';
     if (value)
-        numbers::appendDoubleText(line, *value);
+        appendNumber(line, *value);
 }
 
 // Where stage k falls to λ2 the starter switches to stage k − 1: the torque that stage gives
 // there and the speed. Beyond standstill the motor never runs, so such a slip is no point of the
 // starting path, though its figures are written.
-void appendSwitch(std::string& line, const StageFamily& stages, double previousSk,
+void appendSwitch(RowText& line, const StageFamily& stages, double previousSk,
                   std::optional<double> switchSlip) {
     if (!switchSlip) {
         line += "\t\t\t";
@@ -82,7 +138,7 @@ void appendGrading(std::string& table, const DrawnChart& chart) {
 }
 
 // Stage k's row, if the redraw drew a curve for it.
-void appendRow(std::string& table, const DrawnChart& chart, int k) {
+void appendRow(std::string& block, const DrawnChart& chart, int k) {
     const StageFamily& stages = *chart.stages;
     const ChartInputs& inputs = chart.inputs;
     const std::optional<double> sk = curveCriticalSlip(stages, k);
@@ -90,17 +146,19 @@ void appendRow(std::string& table, const DrawnChart& chart, int k) {
         return;
     // q⁰ · Sm is Sm itself, the natural characteristic before the first stage.
     const double previousSk = stageCriticalSlip(stages.Sm, stages.q, k - 1);
-    table += std::to_string(k);
-    appendCell(table, *sk);
-    appendCell(table, resistanceRatio(*sk, stages.Sm));
-    appendCell(table, sectionRatio(*sk, previousSk, stages.Sm));
-    appendCell(table, standstillTorque(stages.lambda, *sk));
+    RowText row(block);
+    row += std::to_string(k);
+    appendCell(row, *sk);
+    appendCell(row, resistanceRatio(*sk, stages.Sm));
+    appendCell(row, sectionRatio(*sk, previousSk, stages.Sm));
+    appendCell(row, standstillTorque(stages.lambda, *sk));
     for (const std::optional<double>& bound : {inputs.lambda1, inputs.lambda2})
-        appendCell(table, bound ? stableBranchSlip(stages.lambda, *sk, *bound) : std::nullopt);
-    appendSwitch(table, stages, previousSk,
+        appendCell(row, bound ? stableBranchSlip(stages.lambda, *sk, *bound) : std::nullopt);
+    appendSwitch(row, stages, previousSk,
                  inputs.lambda2 ? stableBranchSlip(stages.lambda, *sk, *inputs.lambda2)
                                 : std::nullopt);
-    table += '\n';
+    row += '\n';
+    row.flush();
 }
 
 } // namespace

@@ -139,9 +139,7 @@ template <typename Float> std::string shortestText(Float value, int precision) {
     return std::string(buffer.data(), end);
 }
 
-// Room layOut writes in: the longest text, "-1.23456789012345e-308", and what its copies of
-// sixteen digits at a time put past it.
-constexpr std::size_t layoutRoom = 48;
+constexpr std::size_t layoutRoom = doubleTextRoom;
 
 // Significant digits, without trailing zeros, and the decimal exponent of the first.
 struct Decimal {
@@ -386,7 +384,7 @@ std::optional<std::int16_t> wholeNumber(double value) {
 namespace {
 
 // doubleText's text of a finite value, written at `out`, which has layoutRoom characters.
-char* writeDoubleText(char* out, double value) {
+char* writeFiniteText(char* out, double value) {
     // The few doubles nearest the ends of the range round, in fifteen digits, to
     // 1.79769313486232e+308, which lies beyond double range: a field given that text could not be
     // read again. They are written as the largest fifteen-digit number that can.
@@ -417,14 +415,18 @@ std::optional<std::string> doubleText(double value) {
     if (!std::isfinite(value))
         return std::nullopt;
     std::array<char, layoutRoom> buffer{};
-    return std::string(buffer.data(), writeDoubleText(buffer.data(), value));
+    return std::string(buffer.data(), writeFiniteText(buffer.data(), value));
+}
+
+char* writeDoubleText(char* out, double value) {
+    return std::isfinite(value) ? writeFiniteText(out, value) : out;
 }
 
 void appendDoubleText(std::string& text, double value) {
     if (!std::isfinite(value))
         return;
     std::array<char, layoutRoom> buffer{};
-    text.append(buffer.data(), writeDoubleText(buffer.data(), value));
+    text.append(buffer.data(), writeFiniteText(buffer.data(), value));
 }
 
 std::optional<std::string> singleText(double value) {

@@ -4,6 +4,7 @@
 // arguments: no locale, no state, "." is always the decimal point.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -37,6 +38,14 @@ std::optional<std::string> doubleText(double value);
 // doubleText's text appended to `text`, nothing for a value without one: a table of many numbers
 // is written without a string for each.
 void appendDoubleText(std::string& text, double value);
+
+// The room writeDoubleText needs at `out`: the longest text, "-1.23456789012345e-308", and what is
+// written past it, as the digits are moved in blocks of a fixed size.
+inline constexpr std::size_t doubleTextRoom = 48;
+
+// doubleText's text written at `out`, which has doubleTextRoom characters, nothing for a value
+// without one; returns the end of the text.
+char* writeDoubleText(char* out, double value);
 
 // The value rounded to single precision, then written with at most 7 significant digits:
 // 1701 / 1000 gives "1.701". A value beyond the largest single (FLT_MAX) has no text.
