@@ -227,6 +227,13 @@ void TestNumbers::textsOfValuesWithoutOne() {
     QVERIFY(!numbers::singleText(std::numeric_limits<double>::quiet_NaN()));
     QVERIFY(!numbers::singleText(1e39)); // beyond single range
     QCOMPARE(QString::fromStdString(numbers::doubleText(1e39).value()), QStringLiteral("1e+39"));
+    for (const double value : {inf, -inf, std::numeric_limits<double>::quiet_NaN()}) {
+        std::array<char, numbers::doubleTextRoom> buffer{};
+        QCOMPARE(numbers::writeDoubleText(buffer.data(), value), buffer.data());
+        std::string appended = "\t";
+        numbers::appendDoubleText(appended, value);
+        QCOMPARE(appended, std::string("\t"));
+    }
 }
 
 // Fifteen digits of the largest doubles round up past the largest double; such a text would not
@@ -327,6 +334,13 @@ void TestNumbers::doubleTextAtRoundingEdges() {
     QFETCH(QByteArray, text);
     QCOMPARE(QByteArray::fromStdString(numbers::doubleText(value).value()), text);
     QCOMPARE(QByteArray::fromStdString(exactFifteenDigitText(value)), text);
+    // The table's writers, into its row and onto its end, write the same.
+    std::array<char, numbers::doubleTextRoom> buffer{};
+    const char* end = numbers::writeDoubleText(buffer.data(), value);
+    QCOMPARE(QByteArray(buffer.data(), end - buffer.data()), text);
+    std::string appended = "\t";
+    numbers::appendDoubleText(appended, value);
+    QCOMPARE(QByteArray::fromStdString(appended), "\t" + text);
 }
 
 // Millions of doubles against the exact fifteen-digit text. Random bit patterns reach every
