@@ -1,5 +1,6 @@
 // How field texts are read as numbers and numbers written back as texts.
 
+#include "exacttext.h"
 #include "numbers.h"
 
 #include <QTest>
@@ -40,20 +41,6 @@ private slots:
 };
 
 namespace {
-
-// The fifteen-digit text worked out exactly from the value's binary digits, as %.15g would write
-// it, with doubleText's clamp at the ends of the range: what doubleText must write byte for byte.
-std::string exactFifteenDigitText(double value) {
-    constexpr double largestText = 1.79769313486231e308;
-    if (std::abs(value) > largestText)
-        value = std::copysign(largestText, value);
-    if (value == 0)
-        return "0";
-    std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                            std::chars_format::general, 15);
-    return error == std::errc() ? std::string(buffer.data(), end) : std::string();
-}
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 

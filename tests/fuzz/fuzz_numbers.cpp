@@ -12,6 +12,7 @@
 //     writer takes a faster way there for most values).
 // A broken property prints what broke and aborts, which libFuzzer reports as a finding.
 
+#include "../exacttext.h"
 #include "numbers.h"
 
 #include <array>
@@ -236,20 +237,6 @@ bool isShortestForm(std::string_view text, int digits) {
             ++significant;
     }
     return significant <= digits;
-}
-
-// %.15g of the value, from its exact binary digits, with the writer's clamp at the ends of the
-// range; -0 is "0".
-std::string exactFifteenDigitText(double value) {
-    constexpr double largestText = 1.79769313486231e308;
-    if (std::abs(value) > largestText)
-        value = std::copysign(largestText, value);
-    if (value == 0)
-        return "0";
-    std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                            std::chars_format::general, 15);
-    return error == std::errc() ? std::string(buffer.data(), end) : std::string();
 }
 
 void checkDoubleText(double value, std::string_view input) {
