@@ -33,6 +33,8 @@ public:
                   const QRectF& bounds, StrokeRecord& record);
 
     const PixelPen& pen() const { return pen_; }
+    // For a drawing of many short lines (PixelPen::prepareShortLines()).
+    void prepareShortLines() { pen_.prepareShortLines(); }
     const CanvasScale& scale() const { return scale_; }
     const QRectF& bounds() const { return bounds_; }
     bool within(QPointF device) const { return raster::within(bounds_, device); }

@@ -71,13 +71,15 @@ inline bool fillRow(const PixelTarget& target, int row, int first, int last, QRg
     last = std::min(last, target.width - 1);
     if (first > last)
         return false;
+    // Differences gathered as bits, without a branch or a compare per pixel, so that a long row
+    // becomes vector code.
     QRgb* line = target.bits + row * target.stride;
-    bool changed = false;
-    for (QRgb* pixel = line + first; pixel <= line + last; ++pixel) {
-        changed |= *pixel != colour;
-        *pixel = colour;
+    QRgb differ = 0;
+    for (int u = first; u <= last; ++u) {
+        differ |= line[u] ^ colour;
+        line[u] = colour;
     }
-    return changed;
+    return differ != 0;
 }
 
 } // namespace
@@ -93,42 +95,106 @@ bool PixelPen::dotCut(const PixelTarget& target, QPoint at, QRgb colour) const {
 // The band is the part of the pen's shape around the line that lies between its ends: the
 // pixel centres within half the width of the line across it, and between its ends along it.
 // Straight across or down it is a rectangle; otherwise each row of centres cuts it in one run.
-bool PixelPen::band(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const {
-    bool changed = false;
-    const int ax = from.x(), ay = from.y();
-    const int dx = to.x() - ax, dy = to.y() - ay;
+// Every row is worked out from the line's start, in whole and half units that doubles hold
+// exactly, so that a row depends on the line's steps alone, wherever the line lies.
+PixelPen::RowRange PixelPen::bandRows(int dx, int dy) const {
+    if (dx == 0)
+        return {ceilToInt(std::min(0, dy) - centre_), floorToInt(std::max(0, dy) - centre_)};
+    if (dy == 0)
+        return {nearFirst_, nearLast_};
+    return {std::min(0, dy) + nearFirst_, std::max(0, dy) + nearLast_};
+}
+
+template <typename F> void PixelPen::forBandRows(int dx, int dy, int from, int to, F&& f) const {
     if (dx == 0) {
-        const int firstRow = std::max(0, ceilToInt(std::min(ay, ay + dy) - centre_));
-        const int lastRow =
-            std::min(target.height - 1, floorToInt(std::max(ay, ay + dy) - centre_));
-        for (int row = firstRow; row <= lastRow; ++row)
-            changed |= fillRow(target, row, ax + nearFirst_, ax + nearLast_, colour);
-        return changed;
+        for (int row = from; row <= to; ++row)
+            f(row, nearFirst_, nearLast_);
+        return;
     }
     if (dy == 0) {
-        for (int row = ay + nearFirst_; row <= ay + nearLast_; ++row)
-            changed |= fillRow(target, row, ceilToInt(std::min(ax, ax + dx) - centre_),
-                               floorToInt(std::max(ax, ax + dx) - centre_), colour);
-        return changed;
+        const int first = ceilToInt(std::min(0, dx) - centre_);
+        const int last = floorToInt(std::max(0, dx) - centre_);
+        for (int row = from; row <= to; ++row)
+            f(row, first, last);
+        return;
     }
     const double length2 = double(dx) * dx + double(dy) * dy;
     const double half = r_ * std::sqrt(length2) / std::abs(dy);
     const double perRow = 1.0 / dy;
     const double perColumn = 1.0 / dx;
-    const int firstRow = std::max(0, std::min(ay, ay + dy) + nearFirst_);
-    const int lastRow = std::min(target.height - 1, std::max(ay, ay + dy) + nearLast_);
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const double ey = row + centre_ - ay; // the row's centres, from the line's start
+    for (int row = from; row <= to; ++row) {
+        const double ey = row + centre_; // the row's centres, from the line's start
         const double middle = dx * ey * perRow;
         const double start = -ey * dy * perColumn;
         const double end = start + length2 * perColumn;
         const double low = std::max(middle - half, std::min(start, end));
         const double high = std::min(middle + half, std::max(start, end));
         if (low <= high)
-            changed |= fillRow(target, row, ax + ceilToInt(low - centre_),
-                               ax + floorToInt(high - centre_), colour);
+            f(row, ceilToInt(low - centre_), floorToInt(high - centre_));
     }
+}
+
+bool PixelPen::band(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const {
+    const int ax = from.x(), ay = from.y();
+    const int dx = to.x() - ax, dy = to.y() - ay;
+    if (!shapes_.empty() && std::abs(dx) <= shortX && std::abs(dy) <= shortY)
+        return shortBand(target, from, shapeOf(dx, dy), colour);
+    const RowRange rows = bandRows(dx, dy);
+    bool changed = false;
+    forBandRows(dx, dy, std::max(rows.first, -ay), std::min(rows.last, target.height - 1 - ay),
+                [&](int row, int first, int last) {
+                    changed |= fillRow(target, ay + row, ax + first, ax + last, colour);
+                });
     return changed;
+}
+
+void PixelPen::prepareShortLines() {
+    shapes_.clear();
+    shapeSpans_.clear();
+    for (int dy = -shortY; dy <= shortY; ++dy) {
+        for (int dx = -shortX; dx <= shortX; ++dx) {
+            const RowRange rows = bandRows(dx, dy);
+            BandShape shape{rows.first, int(shapeSpans_.size()), 0, 0, 0};
+            shapeSpans_.resize(shapeSpans_.size() + std::size_t(rows.last - rows.first + 1),
+                               Span{1, 0});
+            forBandRows(dx, dy, rows.first, rows.last, [&](int row, int first, int last) {
+                shapeSpans_[std::size_t(shape.begin + row - rows.first)] = {first, last};
+                if (first <= last) {
+                    shape.left = std::min(shape.left, first);
+                    shape.right = std::max(shape.right, last);
+                }
+            });
+            shape.end = int(shapeSpans_.size());
+            shapes_.push_back(shape);
+        }
+    }
+}
+
+// As band() draws it, from the rows worked out already; nearly every one lies wholly inside the
+// image, as nearly every dot does.
+bool PixelPen::shortBand(const PixelTarget& target, QPoint from, int shape, QRgb colour) const {
+    const BandShape& s = shapes_[std::size_t(shape)];
+    const int top = from.y() + s.top;
+    const Span* spans = shapeSpans_.data() + s.begin;
+    const int rows = s.end - s.begin;
+    if (top < 0 || top + rows > target.height || from.x() + s.left < 0 ||
+        from.x() + s.right >= target.width) {
+        bool changed = false;
+        for (int k = 0; k < rows; ++k)
+            changed |= fillRow(target, top + k, from.x() + spans[k].first, from.x() + spans[k].last,
+                               colour);
+        return changed;
+    }
+    QRgb* line = target.bits + qsizetype(top) * target.stride + from.x();
+    QRgb differ = 0;
+    for (int k = 0; k < rows; ++k) {
+        for (int u = spans[k].first; u <= spans[k].last; ++u) {
+            differ |= line[u] ^ colour;
+            line[u] = colour;
+        }
+        line += target.stride;
+    }
+    return differ != 0;
 }
 
 bool PixelPen::stroke(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const {

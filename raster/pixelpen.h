@@ -69,6 +69,11 @@ public:
                band(target, points[i - 1], points[i], colour);
     }
 
+    // Works out once the bands of the short lines a family of curves draws by the thousand, as
+    // rows of pixels from the line's start, so that drawing one is a copy of those rows. Worth it
+    // only for a pen that draws many lines: a few microseconds.
+    void prepareShortLines();
+
     // std::floor can be a library call; this one stays in the loop.
     static int floorToInt(double v) {
         const int i = static_cast<int>(v);
@@ -99,11 +104,36 @@ private:
     }
     bool dotCut(const PixelTarget& target, QPoint at, QRgb colour) const;
     bool band(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const;
+    bool shortBand(const PixelTarget& target, QPoint from, int shape, QRgb colour) const;
 
     struct Span {
         int first; // columns from the dot's grid point; first > last when the row is missed
         int last;
     };
+    // The rows a line's band can reach, from its start, whatever the image.
+    struct RowRange {
+        int first;
+        int last;
+    };
+    RowRange bandRows(int dx, int dy) const;
+    // f(row, first, last) for the rows from..to of the band of the line (dx, dy), each a row and
+    // columns from the line's start, for the rows it does not miss.
+    template <typename F> void forBandRows(int dx, int dy, int from, int to, F&& f) const;
+
+    // A short line's band as prepareShortLines() keeps it: the rows of `spans` from `begin` to
+    // `end`, the first `top` rows below the start, and the columns of its widest rows.
+    struct BandShape {
+        int top;
+        int begin;
+        int end;
+        int left;
+        int right;
+    };
+    static constexpr int shortX = 7; // the steps of a short line, either way
+    static constexpr int shortY = 2;
+    static int shapeOf(int dx, int dy) { return (dy + shortY) * (2 * shortX + 1) + dx + shortX; }
+    std::vector<BandShape> shapes_; // empty until prepared
+    std::vector<Span> shapeSpans_;
 
     int width_;
     double r_; // half the width

@@ -17,6 +17,10 @@ PolylineFamily::PolylineFamily(DrawingSurface& surface, QPointF start, const QCo
     , xFactor_(drawing_.scale().xFactor())
     , startDevice_(drawing_.scale().toDevice(start))
     , heights_(heights) {
+    // A family at the heights is the stage curves: thousands of short lines, each moved vertex
+    // two of them.
+    if (!heights.empty())
+        drawing_.prepareShortLines();
     const QRectF& bounds = drawing_.bounds();
     atHeights_.resize(heights.size());
     for (std::size_t i = 0; i < heights.size(); ++i) {

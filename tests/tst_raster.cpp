@@ -112,13 +112,26 @@ bool withinHalfWidth(int width, QPoint a, QPoint b, int i, int j) {
     return across * across <= r2 * length2;
 }
 
-QImage strokeImage(int width, const std::vector<std::pair<QPoint, QPoint>>& lines) {
+// A pen prepared for short lines draws them from rows worked out once; those must be the rows the
+// pen works out for any other line, wherever the line lies. Whether a line changed a pixel counts
+// as much: it decides which lines a printer is given.
+enum class ShortLines { asMade, prepared };
+
+QImage strokeImage(int width, const std::vector<std::pair<QPoint, QPoint>>& lines,
+                   ShortLines shortLines = ShortLines::asMade) {
     QImage image(48, 40, QImage::Format_RGB32);
     image.fill(Qt::white);
-    const raster::PixelPen pen(width);
+    raster::PixelPen pen(width);
+    if (shortLines == ShortLines::prepared)
+        pen.prepareShortLines();
     const raster::PixelTarget target(image);
-    for (const auto& [a, b] : lines)
-        pen.stroke(target, a, b, qRgb(0, 0, 0));
+    for (const auto& [a, b] : lines) {
+        const QImage before = image.copy();
+        const bool changed = pen.stroke(target, a, b, qRgb(0, 0, 0));
+        if (changed != (image != before))
+            qFatal("(%d, %d) to (%d, %d) changed the image: %d, said %d", a.x(), a.y(), b.x(),
+                   b.y(), int(image != before), int(changed));
+    }
     return image;
 }
 
@@ -126,21 +139,28 @@ QImage strokeImage(int width, const std::vector<std::pair<QPoint, QPoint>>& line
 
 void TestRaster::penPaintsCentresWithinHalfItsWidth_data() {
     QTest::addColumn<int>("width");
-    for (int width : {1, 2, 3, 4, 5})
-        QTest::addRow("width %d", width) << width;
+    QTest::addColumn<ShortLines>("shortLines");
+    for (int width : {1, 2, 3, 4, 5}) {
+        QTest::addRow("width %d", width) << width << ShortLines::asMade;
+        QTest::addRow("width %d, short lines prepared", width) << width << ShortLines::prepared;
+    }
 }
 
 // Random lines of every kind, some running off the image, against the rule worked out exactly.
 void TestRaster::penPaintsCentresWithinHalfItsWidth() {
     QFETCH(int, width);
+    QFETCH(ShortLines, shortLines);
     std::mt19937 random(width);
     std::uniform_int_distribution<int> coordinate(-6, 52);
-    std::uniform_int_distribution<int> step(-3, 3);
-    for (int n = 0; n < 300; ++n) {
+    // Beyond the steps of the short lines a prepared pen keeps, so that both kinds are drawn.
+    std::uniform_int_distribution<int> step(-9, 9);
+    for (int n = 0; n < 600; ++n) {
         const QPoint a(coordinate(random), coordinate(random));
         const QPoint b = n % 2 == 0 ? QPoint(coordinate(random), coordinate(random))
-                                    : a + QPoint(step(random), step(random));
-        const QImage image = strokeImage(width, {{a, b}});
+                                    : a + QPoint(step(random), step(random) / 3);
+        // Its dots first, so that whether the line changed a pixel is its band's alone, and the
+        // line again, which changes nothing.
+        const QImage image = strokeImage(width, {{a, a}, {b, b}, {a, b}, {a, b}}, shortLines);
         for (int j = 0; j < image.height(); ++j)
             for (int i = 0; i < image.width(); ++i)
                 if ((image.pixel(i, j) == qRgb(0, 0, 0)) != withinHalfWidth(width, a, b, i, j))
