@@ -137,28 +137,39 @@ void appendGrading(std::string& table, const DrawnChart& chart) {
     }
 }
 
-// Stage k's row, if the redraw drew a curve for it.
-void appendRow(std::string& block, const DrawnChart& chart, int k) {
+// Stage k's row, whose curve has the critical slip sk after the stage before with previousSk.
+void appendRow(std::string& block, const DrawnChart& chart, int k, double sk, double previousSk) {
     const StageFamily& stages = *chart.stages;
     const ChartInputs& inputs = chart.inputs;
-    const std::optional<double> sk = curveCriticalSlip(stages, k);
-    if (!sk)
-        return;
-    // q⁰ · Sm is Sm itself, the natural characteristic before the first stage.
-    const double previousSk = stageCriticalSlip(stages.Sm, stages.q, k - 1);
+    // The slip at λ2 is both a cell and where the starter switches: worked out once for both.
+    const std::optional<double> atLambda2 =
+        inputs.lambda2 ? stableBranchSlip(stages.lambda, sk, *inputs.lambda2) : std::nullopt;
     RowText row(block);
     row += std::to_string(k);
-    appendCell(row, *sk);
-    appendCell(row, resistanceRatio(*sk, stages.Sm));
-    appendCell(row, sectionRatio(*sk, previousSk, stages.Sm));
-    appendCell(row, standstillTorque(stages.lambda, *sk));
-    for (const std::optional<double>& bound : {inputs.lambda1, inputs.lambda2})
-        appendCell(row, bound ? stableBranchSlip(stages.lambda, *sk, *bound) : std::nullopt);
-    appendSwitch(row, stages, previousSk,
-                 inputs.lambda2 ? stableBranchSlip(stages.lambda, *sk, *inputs.lambda2)
-                                : std::nullopt);
+    appendCell(row, sk);
+    appendCell(row, resistanceRatio(sk, stages.Sm));
+    appendCell(row, sectionRatio(sk, previousSk, stages.Sm));
+    appendCell(row, standstillTorque(stages.lambda, sk));
+    appendCell(row, inputs.lambda1 ? stableBranchSlip(stages.lambda, sk, *inputs.lambda1)
+                                   : std::nullopt);
+    appendCell(row, atLambda2);
+    appendSwitch(row, stages, previousSk, atLambda2);
     row += '\n';
     row.flush();
+}
+
+// Stages first..last, the rows of those the redraw drew a curve for. Each stage's critical slip
+// is the one before of the next, so it is worked out once, by the same formula, for both.
+void appendRows(std::string& block, const DrawnChart& chart, int first, int last) {
+    const StageFamily& stages = *chart.stages;
+    // q⁰ · Sm is Sm itself, the natural characteristic before the first stage.
+    double previousSk = stageCriticalSlip(stages.Sm, stages.q, first - 1);
+    for (int k = first; k <= last; ++k) {
+        const double sk = stageCriticalSlip(stages.Sm, stages.q, k);
+        if (hasCurve(sk))
+            appendRow(block, chart, k, sk, previousSk);
+        previousSk = sk;
+    }
 }
 
 } // namespace
@@ -177,11 +188,17 @@ std::string starterTable(const DrawnChart& chart) {
             [&](int job, int slot) {
                 std::string& block = blocks[static_cast<std::size_t>(slot)];
                 block.clear();
-                const int last = std::min(stages, (job + 1) * rowsPerJob);
-                for (int k = job * rowsPerJob + 1; k <= last; ++k)
-                    appendRow(block, chart, k);
+                appendRows(block, chart, job * rowsPerJob + 1,
+                           std::min(stages, (job + 1) * rowsPerJob));
             },
-            [&](int, int slot) { table += blocks[static_cast<std::size_t>(slot)]; });
+            [&](int job, int slot) {
+                const std::string& block = blocks[static_cast<std::size_t>(slot)];
+                // Room for every block at once, taken as the first one's size with one block to
+                // spare, so that the table is not moved again and again as it grows.
+                if (job == 0)
+                    table.reserve(table.size() + block.size() * static_cast<std::size_t>(jobs + 1));
+                table += block;
+            });
     }
     appendGrading(table, chart);
     return table;
