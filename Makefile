@@ -2,7 +2,7 @@
 #   make run       installs what is missing, builds and starts the program
 #   make test      installs what is missing, builds and runs the whole test suite twice, as the
 #                  program is built and under AddressSanitizer and UndefinedBehaviorSanitizer,
-#                  fuzzes the number rules for FUZZ_SECONDS, and runs the redraw's tests under
+#                  fuzzes the number rules for FUZZ_SECONDS, and runs the side-by-side tests under
 #                  ThreadSanitizer (make tsan); a compiler warning or a file that clang-format
 #                  would change fails it
 #   make fuzz      the same set-up, then fuzzes the number rules for FUZZ_LONG_SECONDS
@@ -68,8 +68,9 @@ sanitized: deps
 	    -DQUORVANE_FUZZ_SECONDS=$(FUZZ_SECONDS) -DQUORVANE_FUZZ_LONG_SECONDS=$(FUZZ_LONG_SECONDS)
 	cmake --build --preset asan -j $(JOBS)
 
-# The tests of the chart's redraw, whose samples are computed side by side, run again under
-# ThreadSanitizer: the tsan preset builds only them, and what they link, and runs only them.
+# The tests of what is computed side by side (the redraw's samples, the jobs themselves and the
+# starter's table) run again under ThreadSanitizer: the tsan preset builds only them, and what
+# they link, and runs only them.
 tsan: deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
