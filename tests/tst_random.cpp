@@ -40,7 +40,6 @@
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QStyleOptionSlider>
 
 #include <cmath>
 #include <deque>
@@ -440,23 +439,6 @@ private:
     qsizetype messagesSeen_ = 0;
     Event last_ = Event::None;
 };
-
-// The sub-controls of a horizontal scroll bar, where the style draws them.
-QRect partOf(const QScrollBar& bar, QStyle::SubControl part) {
-    QStyleOptionSlider option;
-    option.initFrom(&bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar.orientation();
-    option.state |= QStyle::State_Horizontal;
-    option.minimum = bar.minimum();
-    option.maximum = bar.maximum();
-    option.sliderPosition = bar.sliderPosition();
-    option.sliderValue = bar.value();
-    option.singleStep = bar.singleStep();
-    option.pageStep = bar.pageStep();
-    option.upsideDown = bar.invertedAppearance();
-    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
-}
 
 // Types the text key by key. QTest::keyClicks takes Latin-1 only; other characters arrive as keys
 // carrying their text, as an input method delivers them.

@@ -15,7 +15,6 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QStyleOptionSlider>
 
 #include <cmath>
 
@@ -79,22 +78,6 @@ struct ReadoutWindow : WindowFixture {
         return lines.mid(0, lines.indexOf(QString()));
     }
 };
-
-// Where the slider draws its thumb, as the style lays it out.
-QRect thumbOf(const toolkit::Slider& slider) {
-    QStyleOptionSlider option;
-    option.initFrom(&slider);
-    option.orientation = Qt::Horizontal;
-    option.minimum = slider.minimum();
-    option.maximum = slider.maximum();
-    option.sliderPosition = slider.sliderPosition();
-    option.sliderValue = slider.value();
-    option.pageStep = slider.pageStep();
-    option.singleStep = slider.singleStep();
-    option.subControls = QStyle::SC_All;
-    return slider.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
-                                          &slider);
-}
 
 QString doubleText(double value) {
     return QString::fromStdString(*numbers::doubleText(value));
@@ -359,7 +342,7 @@ void TestReadout::dragTipTellsWhatTheReleaseGives() {
     toolkit::Slider* slider = w.slider(index);
     QSignalSpy changes(slider, &QAbstractSlider::valueChanged);
 
-    const QPoint grip = thumbOf(*slider).center();
+    const QPoint grip = partOf(*slider, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(slider, Qt::LeftButton, {}, grip);
     // The press took the focus from the λ field, whose leave check redraws; the drag then may not.
     const QStringList textsBefore = w.texts();
