@@ -12,6 +12,10 @@
 #include <limits>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace numbers {
 
 namespace {
@@ -273,6 +277,57 @@ std::optional<FifteenDigits> fifteenExactDigits(double magnitude) {
     return fifteen;
 }
 
+// Fifteen digits as characters, the first in the lowest byte, with a 0 after them as the
+// sixteenth, and how many there are up to the last that is not 0. Where the processor has no
+// SSE2, the digits are worked out a word at a time instead.
+struct DigitCharacters {
+    Wide text;
+    int count;
+};
+
+#if defined(__SSE2__)
+
+// The eight decimal digits of each of two numbers below 10^8 (in the 32-bit lanes 0 and 2),
+// leading zeros included, as the values of the bytes 0 to 7 and 8 to 15: both split into halves of
+// four digits by a reciprocal, each half copied into four 16-bit lanes and divided there by 1000,
+// 100, 10 and 1 at once (a high multiply by a reciprocal, then one by a power of two), which leaves
+// its first one, two, three and four digits; each lane less ten times the one before is a digit.
+// Eight lanes at a time do in a few instructions what takes dozens a word at a time, and writing
+// the digits was most of the work of a table of many numbers.
+__m128i sixteenDigitValues(__m128i numbers) {
+    const __m128i halves = _mm_srli_epi64(_mm_mul_epu32(numbers, _mm_set1_epi32(0xd1b71759)), 45);
+    const __m128i rests = _mm_sub_epi32(numbers, _mm_mul_epu32(halves, _mm_set1_epi32(10'000)));
+    // Each half times 4, so that the reciprocals below keep enough bits.
+    const __m128i pairs = _mm_slli_epi16(_mm_or_si128(halves, _mm_slli_epi64(rests, 16)), 2);
+    const __m128i firstPairs = _mm_unpacklo_epi16(pairs, pairs);
+    const __m128i lastPairs = _mm_unpackhi_epi16(pairs, pairs);
+    const __m128i reciprocals =
+        _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768);
+    const __m128i shifts =
+        _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768);
+    const auto digits = [&](__m128i pair) {
+        const __m128i quartered = _mm_unpacklo_epi32(pair, pair);
+        const __m128i leading = _mm_mulhi_epu16(_mm_mulhi_epu16(quartered, reciprocals), shifts);
+        return _mm_sub_epi16(leading,
+                             _mm_slli_epi64(_mm_mullo_epi16(leading, _mm_set1_epi16(10)), 16));
+    };
+    return _mm_packus_epi16(digits(firstPairs), digits(lastPairs));
+}
+
+DigitCharacters fifteenDigitCharacters(std::uint64_t digits) {
+    const auto first = static_cast<int>(digits / 10'000'000);
+    const auto last = static_cast<int>(digits % 10'000'000 * 10); // seven digits and a zero
+    const __m128i values = sixteenDigitValues(_mm_setr_epi32(first, 0, last, 0));
+    const auto zeros =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(values, _mm_setzero_si128())));
+    const __m128i text = _mm_add_epi8(values, _mm_set1_epi8('0'));
+    const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(text));
+    const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text)));
+    return {Wide{high} << 64 | low, static_cast<int>(std::bit_width(~zeros & 0xffff))};
+}
+
+#else
+
 // The eight decimal digits of value (below 10^8), leading zeros included, one to a byte, the first
 // in the lowest: split in halves, quarters and single digits, each step for all parts of the word
 // at once by multiplying with a reciprocal. Each byte holds the digit's value, not its character.
@@ -283,6 +338,21 @@ std::uint64_t eightDigitValues(std::uint32_t value) {
     const std::uint64_t tens = (quarters * 103 >> 10) & 0x000f'000f'000f'000f;
     return tens | (quarters - tens * 10) << 8;
 }
+
+DigitCharacters fifteenDigitCharacters(std::uint64_t digits) {
+    const std::uint64_t firstValues =
+        eightDigitValues(static_cast<std::uint32_t>(digits / 10'000'000));
+    // Seven digits and a zero.
+    const std::uint64_t lastValues =
+        eightDigitValues(static_cast<std::uint32_t>(digits % 10'000'000 * 10));
+    // The first digit is never 0.
+    const int count = lastValues != 0 ? 16 - std::countl_zero(lastValues) / 8
+                                      : 8 - std::countl_zero(firstValues) / 8;
+    constexpr std::uint64_t zeros = 0x3030'3030'3030'3030;
+    return {Wide{lastValues + zeros} << 64 | (firstValues + zeros), count};
+}
+
+#endif
 
 // Sixteen characters at `out`, the lowest byte of `text` first.
 void storeSixteen(char* out, Wide text) {
@@ -306,15 +376,7 @@ Wide withPoint(Wide text, int before) {
 // are worked out as two words of characters and stored sixteen at a time straight into `out`,
 // with the point put in among them by shifting, rather than gathered in a buffer and copied out.
 char* layOutFifteen(char* out, bool negative, FifteenDigits fifteen) {
-    const auto first = static_cast<std::uint32_t>(fifteen.digits / 10'000'000);
-    const auto last = static_cast<std::uint32_t>(fifteen.digits % 10'000'000);
-    const std::uint64_t firstValues = eightDigitValues(first);
-    const std::uint64_t lastValues = eightDigitValues(last * 10); // seven digits and a zero
-    // The digits up to the last that is not zero; the first never is.
-    const int count = lastValues != 0 ? 16 - std::countl_zero(lastValues) / 8
-                                      : 8 - std::countl_zero(firstValues) / 8;
-    constexpr std::uint64_t zeros = 0x3030'3030'3030'3030;
-    const Wide text = Wide{lastValues + zeros} << 64 | (firstValues + zeros);
+    const auto [text, count] = fifteenDigitCharacters(fifteen.digits);
     const int exponent = fifteen.exponent;
     if (negative)
         *out++ = '-';
