@@ -220,8 +220,10 @@ constexpr std::array<std::uint64_t, highestExactBinary - lowestExactBinary + 1> 
             // 10^next · 2^(52 - e), rounded up, as numerator / denominator.
             Wide numerator = Wide{1} << (52 - e);
             Wide denominator = 1;
-            for (int i = 0; i < std::abs(next); ++i)
-                (next > 0 ? numerator : denominator) *= 10;
+            for (int i = 0; i < next; ++i)
+                numerator *= 10;
+            for (int i = 0; i > next; --i)
+                denominator *= 10;
             const Wide least = (numerator + denominator - 1) / denominator;
             const Wide none = Wide{1} << 53;
             mantissas[static_cast<std::size_t>(e - lowestExactBinary)] =
