@@ -34,6 +34,7 @@
 #include "chartmath.h"
 #include "columnrule.h"
 #include "numbers.h"
+#include "paintedrows.h"
 #include "polylinefamily.h"
 
 #include <array>
@@ -130,8 +131,10 @@ struct RunPlan {
 class StagePlan {
 public:
     StagePlan(const raster::ColumnRule& rule, bool startHasColumn, std::span<const double> slips,
-              double lambda, std::span<const double> sks, bool wholeStages)
+              double lambda, std::span<const double> sks, bool wholeStages,
+              const raster::PaintedAtHeights& painted = {})
         : rule_(rule)
+        , painted_(painted)
         , slips_(slips)
         , lambda_(lambda)
         , sks_(sks)
@@ -168,6 +171,7 @@ private:
     void handOnTransitions(const StageRun& run, RunPlan& r) const;
 
     const raster::ColumnRule rule_;
+    const raster::PaintedAtHeights painted_;
     const std::span<const double> slips_;
     const double lambda_;
     const std::span<const double> sks_;
