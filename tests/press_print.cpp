@@ -9,6 +9,7 @@
 #include "frmcurve.h"
 
 #include "printedpage.h"
+#include "startup.h"
 #include "windowstate.h"
 
 #include <QPrinterInfo>
@@ -29,10 +30,16 @@ class PressPrint : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void printsTheWindowAsItStands();
     void printedPageShowsTheWindow();
     void refusedJobChangesNothing();
 };
+
+// Set up as the program is: the page is the one its users print, in its interface font.
+void PressPrint::initTestCase() {
+    app::setUpApplication(*qApp);
+}
 
 void PressPrint::printsTheWindowAsItStands() {
     FRMCURVE window;
