@@ -20,18 +20,18 @@ FUZZ_SECONDS ?= 20
 FUZZ_LONG_SECONDS ?= 600
 
 # The compiler and build tools, Qt 6 with its offscreen and X11 platforms and its own Chinese
-# translation, the CJK fonts the Chinese interface is drawn in (Sans for the controls, Serif for
-# the Song-style title), and what the tests use to look at the program from outside: a print
-# server with a PDF printer and poppler to read its pages (the print test starts its own server
-# and stops it again), the desktop-entry and AppStream checkers, Debian's own checker lintian and
-# the manual-page reader for the Debian package, the SVG renderer its icons are drawn with and
-# ImageMagick to measure them, and an X server with a
+# translation, the CJK fonts the Chinese interface is drawn in (WenQuanYi Micro Hei for the
+# controls, Noto Serif CJK for the Song-style title), and what the tests use to look at the
+# program from outside: a print server with a PDF printer and poppler to read its pages (the
+# print test starts its own server and stops it again), the desktop-entry and AppStream
+# checkers, Debian's own checker lintian and the manual-page reader for the Debian package, the
+# SVG renderer its icons are drawn with and ImageMagick to measure them, and an X server with a
 # window manager for the window's tests on the X11 platform (each such test starts and stops its
 # own, at the screen size it needs); Clang with its sanitizer and libFuzzer runtimes for the
 # sanitized build and the fuzzer; clang-format, whose check is one of the tests.
 PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev clang-format \
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev \
-    qt6-translations-l10n fonts-noto-cjk \
+    qt6-translations-l10n fonts-wqy-microhei fonts-noto-cjk \
     libbenchmark-dev \
     python3 cups printer-driver-cups-pdf poppler-utils desktop-file-utils appstream \
     lintian man-db \

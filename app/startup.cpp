@@ -107,7 +107,11 @@ void setUpApplication(QApplication& application) {
     // keep the largest chart's memory about a sixth lower (tst_memory) at no cost to the redraw.
     static_cast<void>(mallopt(M_ARENA_MAX, 2));
     QApplication::setApplicationName(toolkit::applicationTitle);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    // WenQuanYi Micro Hei draws Latin, Greek and Chinese alike and reaches each of its glyphs from
+    // one character only. Qt's PDF writer names a glyph by the first character that reaches it,
+    // so a page in Noto CJK, which gives 比 the glyph of the radical ⽐ (U+2F50) and draws the
+    // digits after λ with glyphs no character reaches, read back as 「公⽐系数」 and "λpr =".
+    QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
     static_cast<void>(loadQtChinese(application));
 }
 

@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_FONTDIR"))
         setenv("QT_QPA_FONTDIR", "/usr/share/fonts", 1);
     QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
 
     // Nine repetitions of at least 0.1 s each unless told otherwise; given here rather than to
     // each case, so that the cases keep their plain names.

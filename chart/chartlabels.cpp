@@ -18,6 +18,10 @@ constexpr double speedColumn = 1156; // the speeds begin here, right of the torq
 constexpr double torqueRow = 1152;   // the torque values hang below the slip axis's end
 constexpr double markerTops = 48;    // the markers' names stand on their tops
 constexpr double nameGap = 8;
+// A name keeps this far to the side of its marker, clear of the line's width and anti-aliasing:
+// read down the marker's own column, the line is then all there is in its colour.
+constexpr double markerClearance = 6;
+constexpr double canvasRight = 1200;
 
 const std::array<const char*, 6> slipValues = {"0", "0.2", "0.4", "0.6", "0.8", "1"};
 const std::array<const char*, 6> speedValues = {"1", "0.8", "0.6", "0.4", "0.2", "0"};
@@ -28,19 +32,34 @@ struct MarkerName {
     QColor colour;
 };
 
-// Left to right, each name centred over its marker unless that would overlap the one before.
+// Left to right, each name beside its marker's top, beginning just right of the line, or further
+// right where the name before is in the way. Where the last would run off the canvas, every name
+// stands left of its marker instead, from right to left.
 void addMarkerNames(std::vector<ChartLabel>& labels, std::vector<MarkerName> names,
                     const std::function<double(const QString&)>& widthOf) {
     std::stable_sort(names.begin(), names.end(),
                      [](const MarkerName& a, const MarkerName& b) { return a.x < b.x; });
+    std::vector<double> widths;
+    for (const MarkerName& name : names)
+        widths.push_back(widthOf(name.text));
+    std::vector<double> lefts(names.size());
     double freeFrom = -std::numeric_limits<double>::infinity();
-    for (const MarkerName& name : names) {
-        const double width = widthOf(name.text);
-        const double left = std::max(name.x - width / 2, freeFrom);
-        labels.push_back(
-            {name.text, {left, markerTops}, Qt::AlignLeft | Qt::AlignBottom, name.colour});
-        freeFrom = left + width + nameGap;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        lefts[i] = std::max(names[i].x + markerClearance, freeFrom);
+        freeFrom = lefts[i] + widths[i] + nameGap;
     }
+    if (!names.empty() && lefts.back() + widths.back() > canvasRight) {
+        double freeTo = std::numeric_limits<double>::infinity();
+        for (std::size_t i = names.size(); i-- > 0;) {
+            lefts[i] = std::min(names[i].x - markerClearance, freeTo) - widths[i];
+            freeTo = lefts[i] - nameGap;
+        }
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        labels.push_back({names[i].text,
+                          {lefts[i], markerTops},
+                          Qt::AlignLeft | Qt::AlignBottom,
+                          names[i].colour});
 }
 
 } // namespace

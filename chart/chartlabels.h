@@ -2,8 +2,9 @@
 
 // What the chart's labels say and where they stand, in plot units: the grid's values along both
 // axes (the slip s on the left, the relative speed n/n₀ = 1 − s beside it on the right), the axes'
-// names and the markers' names above their tops. All lie in the canvas's margins, outside the
-// plot area where the curves are read, so that no label ever covers one there.
+// names and the markers' names above their tops, beside their lines. All lie in the canvas's
+// margins, outside the plot area where the curves are read, so that no label ever covers one
+// there.
 
 #include "chartinputs.h"
 

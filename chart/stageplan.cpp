@@ -107,6 +107,16 @@ IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
         settled[j] = lowColumns[j] == highColumns[j];
     for (int j = 0; j < n; ++j)
         settled[j] &= inside[j];
+    // A moving sample whose lines, wherever in the run it and its neighbours are, would paint
+    // only what the pen has painted already needs no more than its first stage: the pen may draw
+    // at it where it was then, which changes nothing either. The pen's rows only fill, so what
+    // they say now holds when the pen draws the run. Asked only of the samples that would be
+    // computed in every stage: one that changes column once costs two samples, and is then
+    // handed on as one change, which the next run's first stage would otherwise make.
+    for (int j = 0; painted_.painted && j < n; ++j)
+        if (!settled[j] && inside[j] && highColumns[j] - lowColumns[j] >= 2 &&
+            painted_.linesPainted(j, n, lowColumns, highColumns))
+            settled[j] = 1;
     // A sample beyond an edge throughout, between two such samples beyond the same edge, is at
     // the end of lines that paint nothing in any stage, whatever its x: the one it was last
     // handed on with will do. The start lies beyond no edge; after the last sample there is no

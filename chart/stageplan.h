@@ -8,8 +8,10 @@
 //   run        up to stagesPerRun consecutive stages with the same number of samples, planned as
 //              one: the first stage in full, each later one as its changes to the stage before.
 //   settled    a sample whose column is the same in every stage of a run, as are its neighbours'
-//              columns, or that lies beyond one edge throughout, as its neighbours do: it is
-//              computed in the run's first and last stage only, and never handed on again.
+//              columns, or that lies beyond one edge throughout, as its neighbours do, or whose
+//              lines lie within what the pen has painted already wherever in the run it and its
+//              neighbours are: it is computed in the run's first and last stage only, and never
+//              handed on again.
 //   moving     a sample of a run that is not settled.
 //   located    a moving sample whose one change of column is found, and shown, without the
 //              stages around it; the other moving samples are computed in every stage.
@@ -23,7 +25,10 @@
 // Kloss formula written beside klossTorque() bounds T at a slip over the run's critical slips by
 // its values in the first and last stage and the peak (torqueBound()); widened by far more than
 // any rounding, and mapped by the same order-keeping steps as a sample, that range gives the
-// columns it can take. Where it gives one, the sample is settled. A moving sample whose columns
+// columns it can take. Where it gives one, the sample is settled. Where the pen's painted rows
+// (raster/paintedrows.h) cover every line between those columns of a sample and its neighbours,
+// it is settled too: the lines drawn at it where its first stage put it, and those of its stages,
+// paint only painted pixels. A moving sample whose columns
 // in the first and last stage are neighbours changes column once; the stage where it does is
 // guessed from a straight line through its two ends and shown by the same bound applied to the
 // stages before and from it. The runs are independent, so they are planned side by side and
@@ -34,6 +39,7 @@
 #include "chartmath.h"
 #include "columnrule.h"
 #include "numbers.h"
+#include "paintedrows.h"
 #include "polylinefamily.h"
 
 #include <array>
@@ -130,8 +136,10 @@ struct RunPlan {
 class StagePlan {
 public:
     StagePlan(const raster::ColumnRule& rule, bool startHasColumn, std::span<const double> slips,
-              double lambda, std::span<const double> sks, bool wholeStages)
+              double lambda, std::span<const double> sks, bool wholeStages,
+              const raster::PaintedAtHeights& painted = {})
         : rule_(rule)
+        , painted_(painted)
         , slips_(slips)
         , lambda_(lambda)
         , sks_(sks)
@@ -168,6 +176,7 @@ private:
     void handOnTransitions(const StageRun& run, RunPlan& r) const;
 
     const raster::ColumnRule rule_;
+    const raster::PaintedAtHeights painted_;
     const std::span<const double> slips_;
     const double lambda_;
     const std::span<const double> sks_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvasscale.h"
+#include "paintedrows.h"
 #include "pixelpen.h"
 #include "strokerecord.h"
 
@@ -70,6 +71,14 @@ public:
         } else if (grid.size() == 2 && pen_.strokeBand(pixels_, grid, 1, colour)) {
             record_->add(grid, pen_, colour);
         }
+    }
+
+    int imageHeight() const { return pixels_.height; }
+    // Tells `rows` of the dots at the grid points, painted in their colour.
+    void markDots(PaintedRows& rows, std::span<const QPoint> grid) const {
+        for (const QPoint point : grid)
+            pen_.forDotRows(pixels_, point,
+                            [&rows](int row, int first, int last) { rows.add(row, first, last); });
     }
 
 private:

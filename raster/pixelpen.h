@@ -69,6 +69,22 @@ public:
                band(target, points[i - 1], points[i], colour);
     }
 
+    // The pixels a line between two grid points can paint lie within these columns and rows of
+    // the rectangle spanned by its ends: the offsets of the first and last pixel centre within
+    // half the width.
+    int reachBefore() const { return nearFirst_; }
+    int reachAfter() const { return nearLast_; }
+    // f(row, first, last) for each row of the dot at a grid point, when it lies wholly inside the
+    // target.
+    template <typename F> void forDotRows(const PixelTarget& target, QPoint at, F&& f) const {
+        const int top = at.y() + top_;
+        if (top < 0 || top + int(dot_.size()) > target.height || at.x() + dotLeft_ < 0 ||
+            at.x() + dotRight_ >= target.width)
+            return;
+        for (std::size_t k = 0; k < dot_.size(); ++k)
+            f(top + int(k), at.x() + dot_[k].first, at.x() + dot_[k].last);
+    }
+
     // Works out once the bands of the short lines a family of curves draws by the thousand, as
     // rows of pixels from the line's start, so that drawing one is a copy of those rows. Worth it
     // only for a pen that draws many lines: a few microseconds.

@@ -179,6 +179,15 @@ ColumnRule PolylineFamily::columnRule() const {
             drawing_.pen().snapOffset(), atHeights_.gridX.data()};
 }
 
+PaintedAtHeights PolylineFamily::keepPainted() {
+    if (!painted_) {
+        painted_.emplace(drawing_.imageHeight());
+    }
+    const QPoint start = drawing_.pen().snap(startDevice_);
+    return {&*painted_, atHeights_.gridY.data(),      start.y(),
+            start.x(),  drawing_.pen().reachBefore(), drawing_.pen().reachAfter()};
+}
+
 bool PolylineFamily::drawnInColumnOfStart(double left, double right) const {
     const QPointF leftEnd(left * xFactor_, startDevice_.y());
     const QPointF rightEnd(right * xFactor_, startDevice_.y());
@@ -261,6 +270,8 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
                 drawing_.polylineBetweenPainted(points, colour_);
             else
                 drawing_.polyline(points, colour_, beforePainted, afterPainted);
+            if (painted_)
+                drawing_.markDots(*painted_, std::span(bend).subspan(1, 1));
             lastDrawn = i + 1;
             continue;
         }
@@ -294,9 +305,12 @@ bool PolylineFamily::painted(std::size_t i) const {
 }
 
 void PolylineFamily::flush() {
-    if (!run_.empty())
+    if (!run_.empty()) {
         drawing_.polyline(run_.points(), colour_, runFirstPainted_,
                           knowsPainted_ && painted(runLastVertex_));
+        if (painted_)
+            drawing_.markDots(*painted_, run_.points());
+    }
     run_.clear();
     runFirstPainted_ = false;
 }

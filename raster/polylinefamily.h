@@ -55,6 +55,9 @@ public:
     // Whether the start lies within the bounds, so that the first line of a polyline at the
     // heights also depends only on the column of its second vertex.
     bool startHasColumn() const { return drawing_.within(startDevice_); }
+    // From now on, keeps what the family paints, row by row, for a plan made on another thread
+    // while it draws. Only where stages sweep over regions they fill is that worth its cost.
+    PaintedAtHeights keepPainted();
     // Whether a line from the start to any point at its height between x = `left` and
     // x = `right` (user units) is drawn in the pen's column at the start: every such x falls in
     // the same column of the pen's grid as the start, within the bounds. Then any line among such
@@ -126,6 +129,7 @@ private:
     std::size_t runLastVertex_ = 0;
     bool painted(std::size_t i) const;
     ReducedPolyline run_;
+    std::optional<PaintedRows> painted_;
     std::optional<DeviceDrawing::GridLine> lastClipped_; // the last line drawn clipped
 };
 

@@ -3,11 +3,12 @@
 
 Starts a CUPS daemon of its own for this run only (its own configuration, spool, logs and socket
 under a temporary folder, no network port, so a system print server is neither used nor
-disturbed), adds a cups-pdf queue as its default printer, has press_print press the print button
-of the real window, waits for the job and has press_print look at the job as the server received
-it and lay the page the printer made next to the window. A
-second queue that refuses jobs then shows that a refused print changes nothing. Everything started
-is stopped and everything written is removed.
+disturbed), adds a cups-pdf queue set up as Debian's package sets up its own, with the one
+Ghostscript call that keeps the text, as its default printer, has press_print press the print
+button of the real window, waits for the job and has press_print read the page the printer made
+and the job as the server received it, and lay the page next to the window. A second queue that
+refuses jobs then shows that a refused print changes nothing. Everything started is stopped and
+everything written is removed.
 
 Where no print server can be started here the test says why and exits with 77, which CTest
 reports as skipped.
@@ -32,6 +33,20 @@ PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
 CUPS_PDF_CONF_DIR = "/etc/cups"
 PDF_QUEUE = "quorvane-pdf"
 REFUSING_QUEUE = "quorvane-refusing"
+# The PDF queue as Debian's cups-pdf package sets up its own when it is installed (its postinst):
+# poppler's cairo converts the page to PostScript, not shared, A4 where paperconf says nothing.
+DEBIAN_QUEUE_OPTIONS = ("-o", "pdftops-renderer-default=pdftocairo", "-o", "printer-is-shared=no",
+                        "-o", "PageSize=a4")
+# cups-pdf's own Ghostscript call, with one PostScript definition before the page: each font
+# takes the name it is defined under. cairo writes a font's Latin glyphs and its others as two
+# fonts of one FontName, and Ghostscript's PDF writer takes the second for the first and draws
+# their clashing glyphs as pictures, which no longer say what they read. This is the one setting
+# the README names.
+GS_CALL = ("%s -q -dCompatibilityLevel=%s -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite "
+           "-sOutputFile=\"%s\" -dAutoRotatePages=/PageByPage -dAutoFilterColorImages=false "
+           "-dColorImageFilter=/FlateEncode -dPDFSETTINGS=/prepress "
+           "-c '/definefont { 1 index type /nametype eq 1 index wcheck and "
+           "{ dup /FontName 3 index put } if //definefont } bind def' -f %s")
 
 
 class Skip(Exception):
@@ -142,9 +157,10 @@ DefaultPolicy default
 """)
         with open(self.cups_pdf_conf, "w") as f:
             # Debian's own settings for cups-pdf, as the system's queue has them, with only the
-            # folders, the log and the group moved to this run's.
+            # folders, the log and the group moved to this run's, and the Ghostscript call that
+            # keeps the page's text.
             f.write(debian_cups_pdf_settings(("Out", "AnonDirName", "Spool", "Log", "LogType",
-                                              "Grp", "UserUMask")))
+                                              "Grp", "UserUMask", "GSCall")))
             f.write(f"""Out {self.out}
 AnonDirName {self.out}
 Spool {r}/cups-pdf-spool
@@ -152,6 +168,7 @@ Log {self.logs}
 LogType 7
 Grp root
 UserUMask 0022
+GSCall {GS_CALL}
 """)
 
     def start(self):
@@ -170,7 +187,7 @@ UserUMask 0022
 
     def add_queue(self, name):
         added = self.client("lpadmin", "-p", name, "-E", "-v", "cups-pdf:/" + self.instance,
-                            "-P", PPD)
+                            "-P", PPD, *DEBIAN_QUEUE_OPTIONS)
         if added.returncode != 0:
             raise Skip("cannot add the queue %s: %s" % (name, added.stderr))
 

@@ -101,7 +101,7 @@ zcat "$work/root/usr/share/doc/quorvane/changelog.gz" | head -n 1 |
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins \
-    qt6-translations-l10n fonts-noto-cjk; do
+    qt6-translations-l10n fonts-wqy-microhei fonts-noto-cjk; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "the package does not depend on $package"
 done
 # Every dependency resolves against this machine's Debian archive and installed packages.

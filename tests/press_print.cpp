@@ -9,6 +9,7 @@
 #include "frmcurve.h"
 
 #include "printedpage.h"
+#include "startup.h"
 #include "windowstate.h"
 
 #include <QPrinterInfo>
@@ -29,10 +30,16 @@ class PressPrint : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void printsTheWindowAsItStands();
     void printedPageShowsTheWindow();
     void refusedJobChangesNothing();
 };
+
+// Set up as the program is: the page is the one its users print, in its interface font.
+void PressPrint::initTestCase() {
+    app::setUpApplication(*qApp);
+}
 
 void PressPrint::printsTheWindowAsItStands() {
     FRMCURVE window;
@@ -55,16 +62,9 @@ void PressPrint::printedPageShowsTheWindow() {
     FRMCURVE window;
     window.controls().PARA1[3]->setText(typedRatio);
     printedpage::compareWithGrab(printedpage::rasterise(pdf, 150), grab, probesOf(window));
-    // The print server's PostScript stage draws the scroll bars' shading as thin images, but the
-    // chart stays lines: no image would hold it at the screen's resolution or finer.
-    const QSize canvas = probesOf(window).canvas.size();
-    for (const QSize& image : printedpage::imageSizes(pdf))
-        QVERIFY2(image.width() < canvas.width() || image.height() < canvas.height(),
-                 qPrintable(QStringLiteral("an image of %1 x %2 pixels on the page")
-                                .arg(image.width())
-                                .arg(image.height())));
-    // That stage also turns the fonts into ones that no longer say which characters they draw,
-    // so the texts are read from the job as the program sent it.
+    // The page the printer made holds the texts as text and the chart as lines; so does the
+    // document the program sent.
+    printedpage::compareContent(pdf, textsOnPage(window), largestPicture(window));
     const QString job = setting("QUORVANE_JOB");
     QCOMPARE(printedpage::title(job), QStringLiteral("Quorvane"));
     printedpage::compareContent(job, textsOnPage(window), largestPicture(window));

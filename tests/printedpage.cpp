@@ -1,5 +1,6 @@
 #include "printedpage.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -115,6 +116,11 @@ void compareContent(const QString& pdf, const QStringList& texts, QSize largestP
                  qPrintable(QStringLiteral("an image of %1 x %2 pixels on the page")
                                 .arg(image.width())
                                 .arg(image.height())));
+    // Nor a shading, which a printer's PostScript Level 2 can paint only as a picture. The PDF
+    // writers here keep their objects' dictionaries uncompressed.
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(!file.readAll().contains("/ShadingType"), "a shading on the page");
 }
 
 QRect inkBounds(const QImage& page) {

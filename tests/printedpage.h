@@ -26,8 +26,8 @@ QString text(const QString& pdf);
 QList<QSize> imageSizes(const QString& pdf);
 
 // Checks that the page was drawn, not pasted as a picture: every text in `texts` can be found in
-// it, and no image in it is larger than `largestPicture` pixels. Fails the running Qt test
-// otherwise.
+// it, no image in it is larger than `largestPicture` pixels, and nothing in it is shaded. Fails
+// the running Qt test otherwise.
 void compareContent(const QString& pdf, const QStringList& texts, QSize largestPicture);
 
 // The smallest rectangle holding every pixel that is not paper white: the window's image.

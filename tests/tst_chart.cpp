@@ -339,10 +339,15 @@ void TestChart::markerNamesStandSideBySide_data() {
         << QStringList{"1", "4", "x"} << QStringList{"λav"};
     QTest::newRow("beyond double range")
         << QStringList{"1", "1e999", "-1e300"} << QStringList{"λav"};
+    QTest::newRow("λ1 at the canvas's right edge")
+        << QStringList{"1", "3.6", "0.5"} << QStringList{"λ2", "λav", "λ1"};
+    QTest::newRow("all three at the right edge")
+        << QStringList{"3.6", "3.6", "3.6"} << QStringList{"λav", "λ1", "λ2"};
 }
 
-// Each marker on the canvas is named above its top, centred on it unless the name before is in
-// the way; names never overlap, and none stands inside the plot area.
+// Each marker on the canvas is named above its top, beside its line, never on it: read down the
+// marker's column, the line is all there is in its colour. Names never overlap, none stands
+// inside the plot area, and none runs off the canvas.
 void TestChart::markerNamesStandSideBySide() {
     QFETCH(QStringList, markers);
     QFETCH(QStringList, named);
@@ -353,6 +358,7 @@ void TestChart::markerNamesStandSideBySide() {
     const auto widthOf = [](const QString& text) {
         return 20.0 * static_cast<double>(text.size());
     };
+    const QStringList markerNames = {"λav", "λ1", "λ2"};
 
     QStringList names;
     double freeFrom = -1e9;
@@ -363,17 +369,16 @@ void TestChart::markerNamesStandSideBySide() {
         names << label.text;
         QCOMPARE(label.alignment, Qt::AlignLeft | Qt::AlignBottom);
         QVERIFY(label.anchor.y() <= 50); // above the markers' tops
-        QVERIFY2(label.anchor.x() >= freeFrom, qPrintable(label.text + " overlaps"));
-        freeFrom = label.anchor.x() + widthOf(label.text);
+        const double left = label.anchor.x();
+        const double right = left + widthOf(label.text);
+        QVERIFY2(left >= freeFrom, qPrintable(label.text + " overlaps"));
+        QVERIFY2(left >= 0 && right <= 1200, qPrintable(label.text + " runs off the canvas"));
+        const double marker = 100 + 300 * markers[markerNames.indexOf(label.text)].toDouble();
+        QVERIFY2(right < marker - 4 || left > marker + 4,
+                 qPrintable(label.text + " stands on its marker"));
+        freeFrom = right;
     }
     QCOMPARE(names, named);
-    if (named == QStringList{"λ2", "λav", "λ1"} && markers[1] == "2") {
-        // Far apart, each is centred on its marker.
-        const std::vector<ChartLabel> labels = chartLabels(inputs, widthOf);
-        const auto lambda1 = std::find_if(labels.begin(), labels.end(),
-                                          [](const ChartLabel& l) { return l.text == "λ1"; });
-        QCOMPARE(lambda1->anchor.x() + widthOf("λ1") / 2, 700.0);
-    }
 }
 
 QTEST_MAIN(TestChart)

@@ -9,6 +9,7 @@
 #include "messagebox.h"
 #include "pagerecording.h"
 #include "printedpage.h"
+#include "startup.h"
 #include "windowprinter.h"
 #include "windowstate.h"
 
@@ -52,6 +53,7 @@ class TestPrint : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void fitOnPage_data();
     void fitOnPage();
     void pdfPrinterReceivesTheWindowAsItStands();
@@ -62,6 +64,11 @@ private slots:
     void pagePlaysTheSameOnThePrintThread();
     void startingPathIsPrintedAsLines();
 };
+
+// Set up as the program is: the pages are the ones its users print, in its interface font.
+void TestPrint::initTestCase() {
+    app::setUpApplication(*qApp);
+}
 
 void TestPrint::fitOnPage_data() {
     QTest::addColumn<QSizeF>("image");
@@ -112,10 +119,6 @@ void TestPrint::pdfPrinterReceivesTheWindowAsItStands() {
     QVERIFY(printer->pageLayout().orientation() == QPageLayout::Landscape);
     printedpage::compareContent(pdf, textsOnPage(window), largestPicture(window));
     printedpage::compareWithGrab(printedpage::rasterise(pdf, 150), grab, probesOf(window));
-    // Qt 6.4's PDF writer names a glyph by the lowest character the font maps to it, and Noto CJK
-    // draws 比 (U+6BD4) with the glyph of the Kangxi radical ⽐ (U+2F50).
-    QEXPECT_FAIL("", "Qt names the glyph of 比 by the radical ⽐, U+2F50", Continue);
-    QVERIFY(printedpage::text(pdf).contains(QStringLiteral("公比系数")));
 }
 
 void TestPrint::printButtonWithoutDefaultPrinterChangesNothing() {

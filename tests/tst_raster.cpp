@@ -4,6 +4,7 @@
 #include "canvasscale.h"
 #include "columnrule.h"
 #include "devicedrawing.h"
+#include "paintedrows.h"
 #include "pixelpen.h"
 #include "polylinefamily.h"
 #include "reducedpolyline.h"
@@ -39,6 +40,7 @@ private slots:
     void familyDrawnWholeOrAsChanges_data();
     void familyDrawnWholeOrAsChanges();
     void columnsAlikeInBothVectorForms();
+    void paintedRowsClaimOnlyWhatWasPainted();
 };
 
 void TestRaster::scaleMapsCornersAndCentre_data() {
@@ -427,6 +429,8 @@ void TestRaster::familyDrawnWholeOrAsChanges() {
             raster::PolylineFamily byPoints(whole, family.start(), black);
             raster::PolylineFamily byHeights(atHeights, family.start(), black, family.heights());
             raster::PolylineFamily byChanges(changes, family.start(), black, family.heights());
+            // What it keeps of what it paints must be painted, whatever it draws after.
+            const raster::PaintedAtHeights known = byChanges.keepPainted();
             std::vector<double> before;
             for (int polyline = 0; polyline < 30; ++polyline) {
                 if (polyline > 0)
@@ -455,6 +459,14 @@ void TestRaster::familyDrawnWholeOrAsChanges() {
                 }
                 before = xs;
             }
+            for (int row = 0; row < device.height(); ++row)
+                for (int u = 0; u < device.width(); ++u)
+                    if (known.painted->covers(row, row, u, u) &&
+                        changes.image().pixel(u, row) != black)
+                        QFAIL(qPrintable(QStringLiteral("seed %1: (%2, %3) known painted, white")
+                                             .arg(seed)
+                                             .arg(u)
+                                             .arg(row)));
         }
         const QByteArray which = QByteArray("seed ") + QByteArray::number(seed);
         QVERIFY2(atHeights.image() == whole.image(), which + ": at the heights");
@@ -503,4 +515,50 @@ void TestRaster::columnsAlikeInBothVectorForms() {
 }
 
 QTEST_MAIN(TestRaster)
+// Runs of a row painted at random, touching, overlapping and apart, as a sweep and stray lines
+// paint them: whatever the summary says is covered was painted, and a run that grows by runs
+// touching it is known whole.
+void TestRaster::paintedRowsClaimOnlyWhatWasPainted() {
+    constexpr int rows = 6, columns = 40;
+    const unsigned seed = 20261225;
+    std::mt19937 random(seed);
+    for (int trial = 0; trial < 200; ++trial) {
+        raster::PaintedRows painted(rows);
+        std::vector<std::vector<bool>> pixels(rows, std::vector<bool>(columns, false));
+        for (int k = 0; k < 12; ++k) {
+            const int row = int(random() % rows);
+            const int first = int(random() % columns);
+            const int last = std::min(columns - 1, first + int(random() % 6));
+            painted.add(row, first, last);
+            for (int u = first; u <= last; ++u)
+                pixels[row][u] = true;
+        }
+        for (int top = 0; top < rows; ++top)
+            for (int left = 0; left < columns; ++left)
+                for (int right = left; right < columns; right += 3) {
+                    if (!painted.covers(top, std::min(rows - 1, top + 1), left, right))
+                        continue;
+                    for (int row = top; row <= std::min(rows - 1, top + 1); ++row)
+                        for (int u = left; u <= right; ++u)
+                            if (!pixels[row][u])
+                                QFAIL(qPrintable(QStringLiteral("seed %1, trial %2: row %3, "
+                                                                "column %4 claimed, not painted")
+                                                     .arg(seed)
+                                                     .arg(trial)
+                                                     .arg(row)
+                                                     .arg(u)));
+                }
+    }
+    raster::PaintedRows sweep(1);
+    QVERIFY(!sweep.covers(0, 0, 5, 5));
+    for (int u = 10; u >= 0; --u)
+        sweep.add(0, u, u + 1);
+    sweep.add(0, 13, 14); // apart: not known, though painted
+    QVERIFY(sweep.covers(0, 0, 0, 11));
+    QVERIFY(!sweep.covers(0, 0, 0, 12));
+    QVERIFY(!sweep.covers(0, 0, 13, 14));
+    QVERIFY(!sweep.covers(-1, 0, 0, 1));
+    QVERIFY(!sweep.covers(0, 1, 0, 1));
+}
+
 #include "tst_raster.moc"

@@ -251,8 +251,8 @@ void TestReadout::labelsStandInTheMargins_data() {
 }
 
 // The labels are drawn over the image in the margins only: inside the plot area the screen shows
-// the canvas's image pixel for pixel; the markers' names stand above them in their colours; the
-// image itself is the chart alone.
+// the canvas's image pixel for pixel; the markers' names stand above them in their colours, each
+// beside its line; the image itself is the chart alone.
 void TestReadout::labelsStandInTheMargins() {
     QFETCH(int, upperPosition);
     QFETCH(QList<int>, markerTorques);
@@ -284,12 +284,19 @@ void TestReadout::labelsStandInTheMargins() {
     for (int i = 0; i < 3; ++i) {
         const int x = w.pixelOf(100 + 0.3 * markerTorques[i], 0).x();
         int inked = 0;
-        // Above the markers' round ends, which reach a pixel beyond y = 50.
-        for (int px = std::max(0, x - 40); px <= std::min(screen.width() - 1, x + 40); ++px)
+        // Above the markers' round ends, which reach a pixel beyond y = 50, and within reach of
+        // the line: the names of markers that stand together are set side by side.
+        for (int px = std::max(0, x - 100); px <= std::min(screen.width() - 1, x + 100); ++px)
             for (int py = 0; py < w.pixelOf(0, 44).y(); ++py)
                 if (tint(screen.pixelColor(px, py), i) > 40)
                     ++inked;
         QVERIFY2(inked > 3, qPrintable(QStringLiteral("marker %1 has no name above it").arg(i)));
+        // Beside its line, not on it: read down the marker's own columns, the line is all there
+        // is in its colour.
+        for (int px = x - 1; px <= x + 1; ++px)
+            for (int py = 0; py < w.pixelOf(0, 44).y(); ++py)
+                QVERIFY2(tint(screen.pixelColor(px, py), i) <= 40,
+                         qPrintable(QStringLiteral("marker %1's name stands on its line").arg(i)));
     }
 }
 

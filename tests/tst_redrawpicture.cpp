@@ -34,23 +34,26 @@ ChartFixture drawnRow() {
     return chart;
 }
 
-} // namespace
+// The lines the canvas kept for a printer, stroked again with their pens on an empty image.
+QImage keptLinesRedrawn(const ChartFixture& chart) {
+    QImage again(chart.image().size(), chart.image().format());
+    again.fill(chart.form.CURVE->palette().color(QPalette::Base));
+    const raster::PixelTarget target(again);
+    chart.form.CURVE->strokes().visit([&](std::span<const QPoint> grid, int width, QRgb colour) {
+        raster::PixelPen(width).strokePolyline(target, grid, colour);
+    });
+    return again;
+}
 
-class TestRedrawPicture : public QObject {
-    Q_OBJECT
-
-private slots:
-    void initTestCase() { takeVectorFormFromEnvironment(); }
-    void samePixelsAsOneLinePerSegment_data();
-    void samePixelsAsOneLinePerSegment();
-    void keptLinesPaintTheImage_data();
-    void keptLinesPaintTheImage();
-};
-
-void TestRedrawPicture::samePixelsAsOneLinePerSegment_data() {
+// A chart is given by its texts, check box and device pixel ratio.
+void addColumns() {
     QTest::addColumn<Texts>("texts");
     QTest::addColumn<bool>("onlyLinear");
     QTest::addColumn<qreal>("ratio");
+}
+
+// Each kind of chart.
+void addChartRows() {
     QTest::newRow("initial texts") << Texts{} << false << qreal(1);
     QTest::newRow("only the linear part") << Texts{} << true << qreal(1);
     QTest::newRow("N = 60, stages in the T = 0 column")
@@ -100,6 +103,46 @@ void TestRedrawPicture::samePixelsAsOneLinePerSegment_data() {
         << qreal(1);
 }
 
+// Peaks that sweep down the whole chart, a stage a fraction of a pixel from the one before: the
+// stages behind a peak fill the region they sweep, and the samples whose lines would paint only
+// that are left out. A stage paints a few new pixels at nearly every vertex it moves, so the
+// lines kept for a printer are not fewer than the pixels here.
+void addSweepingPeakRows() {
+    QTest::newRow("N = 8000, peaks sweeping down, q above 1")
+        << Texts{{param::stages, "8000"},
+                 {param::ratio, "1.0015"},
+                 {param::lambda, "3.6"},
+                 {param::criticalSlip, "1e-5"}}
+        << false << qreal(1);
+    QTest::newRow("N = 8000, peaks sweeping up, q below 1, ratio 2")
+        << Texts{{param::stages, "8000"},
+                 {param::ratio, "0.998"},
+                 {param::lambda, "2"},
+                 {param::criticalSlip, "1e4"}}
+        << false << qreal(2);
+}
+
+} // namespace
+
+class TestRedrawPicture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { takeVectorFormFromEnvironment(); }
+    void samePixelsAsOneLinePerSegment_data();
+    void samePixelsAsOneLinePerSegment();
+    void keptLinesPaintTheImage_data();
+    void keptLinesPaintTheImage();
+    void keptLinesPaintTheImageWherePeaksSweep_data();
+    void keptLinesPaintTheImageWherePeaksSweep();
+};
+
+void TestRedrawPicture::samePixelsAsOneLinePerSegment_data() {
+    addColumns();
+    addChartRows();
+    addSweepingPeakRows();
+}
+
 void TestRedrawPicture::samePixelsAsOneLinePerSegment() {
     ChartFixture chart = drawnRow();
     const QImage fast = chart.image();
@@ -118,7 +161,8 @@ void TestRedrawPicture::samePixelsAsOneLinePerSegment() {
 // pen, paint the very image. A line is kept only where it changed a pixel, so there are fewer
 // points than pixels whatever N, and whether the stages move apart or nearly coincide.
 void TestRedrawPicture::keptLinesPaintTheImage_data() {
-    samePixelsAsOneLinePerSegment_data();
+    addColumns();
+    addChartRows();
     QTest::newRow("N = 32767") << Texts{{param::stages, "32767"}} << false << qreal(1);
     for (const char* q : {"0.999", "1", "1.0001"})
         QTest::newRow(qPrintable(QStringLiteral("N = 32767, q = %1").arg(q)))
@@ -128,17 +172,23 @@ void TestRedrawPicture::keptLinesPaintTheImage_data() {
 void TestRedrawPicture::keptLinesPaintTheImage() {
     const ChartFixture chart = drawnRow();
     const QImage& drawn = chart.image();
-    QImage again(drawn.size(), drawn.format());
-    again.fill(chart.form.CURVE->palette().color(QPalette::Base));
-    const raster::PixelTarget target(again);
     const raster::StrokeRecord& kept = chart.form.CURVE->strokes();
-    kept.visit([&](std::span<const QPoint> grid, int width, QRgb colour) {
-        raster::PixelPen(width).strokePolyline(target, grid, colour);
-    });
-
     qInfo("%zu points kept", kept.pointCount());
-    QCOMPARE(again, drawn);
+    QCOMPARE(keptLinesRedrawn(chart), drawn);
     QVERIFY(kept.pointCount() < std::size_t(drawn.width()) * std::size_t(drawn.height()));
+}
+
+// The samples left out where the pen has painted leave out only lines that changed nothing, so
+// what is kept paints the image there too.
+void TestRedrawPicture::keptLinesPaintTheImageWherePeaksSweep_data() {
+    addColumns();
+    addSweepingPeakRows();
+}
+
+void TestRedrawPicture::keptLinesPaintTheImageWherePeaksSweep() {
+    const ChartFixture chart = drawnRow();
+    QVERIFY(!chart.form.CURVE->strokes().incomplete());
+    QCOMPARE(keptLinesRedrawn(chart), chart.image());
 }
 
 QTEST_MAIN(TestRedrawPicture)

@@ -4,10 +4,13 @@
 // that lie beyond the same edge lies beyond it too; any other is at the stage's very x.
 
 #include "columnrule.h"
+#include "paintedrows.h"
+#include "pixelpen.h"
 #include "stageplan.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -38,6 +41,8 @@ class TestStagePlan : public QObject {
 private slots:
     void changesGiveEveryStage_data();
     void changesGiveEveryStage();
+    void samplesLeftWherePaintedPaintNothingNew_data();
+    void samplesLeftWherePaintedPaintNothingNew();
 };
 
 void TestStagePlan::changesGiveEveryStage_data() {
@@ -123,6 +128,91 @@ void TestStagePlan::changesGiveEveryStage() {
         }
     }
     QCOMPARE(looked, (stagesPerRun - 1) * count);
+}
+
+// Where the pen has painted a region already, the plan may leave a sample where its first stage
+// put it. Replayed, every line the pen then draws at a vertex that is not where its stage has it,
+// and every line the stage itself has there, must lie within what is painted: only then do both
+// change nothing. The painted region's edge crosses the columns the samples move through.
+void TestStagePlan::samplesLeftWherePaintedPaintNothingNew_data() {
+    QTest::addColumn<double>("lambda");
+    QTest::addColumn<double>("firstSk");
+    QTest::addColumn<double>("q");
+    QTest::addColumn<int>("paintedRight");
+    QTest::newRow("peaks sweeping down") << 3.6 << 0.01 << 1.0005 << 400;
+    QTest::newRow("peaks sweeping down, painted to the right edge") << 3.6 << 0.01 << 1.0005 << 859;
+    QTest::newRow("peaks sweeping up") << 2.0 << 0.5 << 0.99 << 500;
+    QTest::newRow("stages fanning out") << 3.0 << 0.05 << 1.004 << 500;
+}
+
+void TestStagePlan::samplesLeftWherePaintedPaintNothingNew() {
+    QFETCH(double, lambda);
+    QFETCH(double, firstSk);
+    QFETCH(double, q);
+    QFETCH(int, paintedRight);
+    const CanvasRule canvas;
+    const raster::ColumnRule& rule = canvas.rule;
+    const std::array<double, samplesPerStage> slips = sampleSlips();
+    std::vector<double> sks;
+    for (int t = 0; t < stagesPerRun; ++t)
+        sks.push_back(firstSk * std::pow(q, t));
+    // About two samples a row, as on the canvas; rows 100 to 300 painted from column 0.
+    constexpr int imageRows = 540;
+    std::array<int, samplesPerStage> rows;
+    for (int j = 0; j < samplesPerStage; ++j)
+        rows[j] = imageRows * j / samplesPerStage;
+    raster::PaintedRows painted(imageRows);
+    for (int row = 100; row <= 300; ++row)
+        painted.add(row, 0, paintedRight);
+    const raster::PixelPen pen(2);
+    const raster::PaintedAtHeights known{&painted, rows.data(),       0,
+                                         0,        pen.reachBefore(), pen.reachAfter()};
+    const StagePlan plan(rule, true, slips, lambda, sks, false, known);
+    RunPlan r;
+    const int count = samplesPerStage;
+    plan.computeRun({0, stagesPerRun, count}, r);
+
+    const auto columnOf = [&](double x) { return rule.column(0, x); };
+    const auto lineChangesNothing = [&](int j, int from, int to) {
+        const int top = j == 0 ? 0 : rows[j - 1];
+        const int fromColumn = j == 0 ? 0 : from;
+        return painted.covers(std::min(top, rows[j]) + pen.reachBefore(),
+                              std::max(top, rows[j]) + pen.reachAfter(),
+                              std::min(fromColumn, to) + pen.reachBefore(),
+                              std::max(fromColumn, to) + pen.reachAfter());
+    };
+    std::vector<int> held = r.firstColumns;
+    std::size_t begin = 0;
+    int leftOut = 0;
+    for (int t = 1; t < stagesPerRun; ++t) {
+        const std::size_t end = r.stageEnds[t - 1];
+        for (std::size_t c = begin; c < end; ++c)
+            held[r.changes[c].index] = r.changes[c].column;
+        begin = end;
+        std::vector<int> exact(count);
+        for (int j = 0; j < count; ++j)
+            exact[j] =
+                columnOf(numbers::singlePrecision(plotX(klossTorque(lambda, slips[j], sks[t]))));
+        for (int j = 0; j < count; ++j) {
+            if (held[j] == exact[j])
+                continue;
+            ++leftOut;
+            // The lines at vertex j, as the pen draws them and as the stage has them.
+            for (const auto& columns : {held, exact}) {
+                const bool before = lineChangesNothing(j, j > 0 ? columns[j - 1] : 0, columns[j]);
+                const bool after =
+                    j + 1 == count || lineChangesNothing(j + 1, columns[j], columns[j + 1]);
+                if (!before || !after)
+                    QFAIL(qPrintable(QStringLiteral("stage %1, sample %2 left at column %3 for %4")
+                                         .arg(t)
+                                         .arg(j)
+                                         .arg(held[j])
+                                         .arg(exact[j])));
+            }
+        }
+    }
+    qInfo("%d vertices left where an earlier stage put them", leftOut);
+    QVERIFY(leftOut > 0);
 }
 
 QTEST_MAIN(TestStagePlan)

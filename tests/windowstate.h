@@ -52,15 +52,16 @@ inline printedpage::Probes probesOf(const FRMCURVE& window) {
     return probes;
 }
 
-// What a page of the window must carry as text: some of the labels, with their Greek and digits,
-// the chart's axis names and a marker's name from the layer over it, and the nine field texts as
-// they stand.
+// What a page of the window must carry as text: the labels, with their Greek and digits (公比 as
+// the ideograph 比, U+6BD4, that a search finds), the chart's axis names and a marker's name from
+// the layer over it, and the nine field texts as they stand.
 inline QStringList textsOnPage(const FRMCURVE& window) {
-    QStringList texts = {QStringLiteral("过载倍数"), QStringLiteral("线性部分"),
-                         QStringLiteral("打印"),     QStringLiteral("λpr1="),
-                         QStringLiteral("λ1="),      QStringLiteral("转矩倍数"),
-                         QStringLiteral("T/Tₙ"),     QStringLiteral("转差率"),
-                         QStringLiteral("n/n₀"),     QStringLiteral("λav")};
+    QStringList texts = {
+        QStringLiteral("过载倍数"), QStringLiteral("公比系数"), QStringLiteral("线性部分"),
+        QStringLiteral("打印"),     QStringLiteral("λpr1="),    QStringLiteral("λpr2="),
+        QStringLiteral("λav="),     QStringLiteral("λ1="),      QStringLiteral("λ2="),
+        QStringLiteral("转矩倍数"), QStringLiteral("T/Tₙ"),     QStringLiteral("转差率"),
+        QStringLiteral("n/n₀"),     QStringLiteral("λav")};
     for (const auto* field : window.controls().PARA1)
         texts << field->text();
     return texts;

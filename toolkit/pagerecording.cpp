@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 namespace toolkit {
@@ -103,16 +104,38 @@ QColor RecordingEngine::opaque(QColor colour) const {
                             blend(colour.blueF(), background_.blueF()));
 }
 
+// The colour a gradient shows on average, each stretch between two stops weighing by its length.
+// The style shades the scroll bars' grooves and handles with faint gradients; a print server
+// that speaks PostScript Level 2 to its printer (Debian's PDF printer does) can paint a shading
+// only as a picture, so the page fills them with this one colour instead.
+QColor meanColour(const QGradientStops& stops) {
+    if (stops.isEmpty())
+        return Qt::black;
+    std::array<qreal, 4> sum = {};
+    qreal length = 0;
+    const auto add = [&](const QColor& colour, qreal weight) {
+        const QColor rgb = colour.toRgb();
+        sum[0] += rgb.redF() * weight;
+        sum[1] += rgb.greenF() * weight;
+        sum[2] += rgb.blueF() * weight;
+        sum[3] += rgb.alphaF() * weight;
+        length += weight;
+    };
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        const qreal stretch = stops[i].first - stops[i - 1].first;
+        add(stops[i - 1].second, stretch / 2);
+        add(stops[i].second, stretch / 2);
+    }
+    if (length <= 0)
+        return stops.front().second;
+    return QColor::fromRgbF(float(sum[0] / length), float(sum[1] / length), float(sum[2] / length),
+                            float(sum[3] / length));
+}
+
 QBrush RecordingEngine::opaque(const QBrush& brush) const {
     QBrush result = brush;
     if (const QGradient* gradient = brush.gradient()) {
-        QGradient copy = *gradient;
-        QGradientStops stops = copy.stops();
-        for (auto& stop : stops)
-            stop.second = opaque(stop.second);
-        copy.setStops(stops);
-        result = QBrush(copy);
-        result.setTransform(brush.transform());
+        result = QBrush(opaque(meanColour(gradient->stops())));
     } else if (brush.style() == Qt::TexturePattern) {
         result.setTextureImage(opaque(brush.textureImage()));
     } else {

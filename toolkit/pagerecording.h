@@ -18,10 +18,12 @@ inline constexpr QPaintEngine::Type pageRecordingEngine = QPaintEngine::User;
 
 // A widget as the drawing commands that made it, kept in memory: texts as texts and lines as
 // lines, to be played onto a printer's page at the page's resolution. Nothing in it is
-// transparent: a colour, gradient or image that is partly transparent is laid onto the widget's
-// background when it is recorded. The window's style draws frames, shadows and the scroll bars'
-// arrows partly transparent, and a print server that turns a page into PostScript, which knows
-// no transparency, makes a page with any of it one image, texts and lines included.
+// transparent: a colour or image that is partly transparent is laid onto the widget's background
+// when it is recorded. The window's style draws frames, shadows and the scroll bars' arrows
+// partly transparent, and a print server that turns a page into PostScript, which knows no
+// transparency, makes a page with any of it one image, texts and lines included. Nor is anything
+// shaded: a gradient is recorded as its mean colour, which a printer's PostScript Level 2 can
+// paint without making it a picture.
 //
 // A recording shares nothing with the widget: the page may be played on another thread while the
 // window goes on. Its images are flattened while recording; its texts are kept as text and font
