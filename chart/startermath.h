@@ -23,4 +23,8 @@ double standstillTorque(double lambda, double sk);
 // to 0 with μ. A μ above λ, not above 0, or with λ not a finite number, has none.
 std::optional<double> stableBranchSlip(double lambda, double sk, double mu);
 
+// What stableBranchSlip divides a finite sk by: the same for every stage of a starter, so that a
+// table of thousands of them works its square roots out once. None where there is no such slip.
+std::optional<double> stableBranchDivisor(double lambda, double mu);
+
 } // namespace chart
