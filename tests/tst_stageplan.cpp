@@ -33,6 +33,14 @@ std::array<double, samplesPerStage> sampleSlips() {
     return slips;
 }
 
+// The critical slips of one run's stages, from the first on by the ratio q.
+std::vector<double> runCriticalSlips(double firstSk, double q) {
+    std::vector<double> sks;
+    for (int t = 0; t < stagesPerRun; ++t)
+        sks.push_back(firstSk * std::pow(q, t));
+    return sks;
+}
+
 } // namespace
 
 class TestStagePlan : public QObject {
@@ -71,9 +79,7 @@ void TestStagePlan::changesGiveEveryStage() {
     const CanvasRule canvas;
     const raster::ColumnRule& rule = canvas.rule;
     const std::array<double, samplesPerStage> slips = sampleSlips();
-    std::vector<double> sks;
-    for (int t = 0; t < stagesPerRun; ++t)
-        sks.push_back(firstSk * std::pow(q, t));
+    const std::vector<double> sks = runCriticalSlips(firstSk, q);
     const StagePlan plan(rule, true, slips, lambda, sks, false);
     RunPlan r;
     plan.computeRun({0, stagesPerRun, count}, r);
@@ -153,9 +159,7 @@ void TestStagePlan::samplesLeftWherePaintedPaintNothingNew() {
     const CanvasRule canvas;
     const raster::ColumnRule& rule = canvas.rule;
     const std::array<double, samplesPerStage> slips = sampleSlips();
-    std::vector<double> sks;
-    for (int t = 0; t < stagesPerRun; ++t)
-        sks.push_back(firstSk * std::pow(q, t));
+    const std::vector<double> sks = runCriticalSlips(firstSk, q);
     // About two samples a row, as on the canvas; rows 100 to 300 painted from column 0.
     constexpr int imageRows = 540;
     std::array<int, samplesPerStage> rows;
