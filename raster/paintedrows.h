@@ -84,8 +84,8 @@ struct PaintedAtHeights {
     int reachBefore = 0; // PixelPen::reachBefore() and reachAfter()
     int reachAfter = 0;
 
-    // Vertex i (from 0, after the start) and its neighbours within columns low..high, each pair of
-    // pointers from -1 (the start) to count - 1.
+    // Whether the lines at vertex i of count (from 0, the start before them) paint only painted
+    // pixels while each vertex k lies between columns low[k] and high[k], the start at its own.
     bool linesPainted(int i, int count, const int* low, const int* high) const {
         // Most vertices asked about move where nothing is painted yet: their own row says so.
         if (!painted ||
