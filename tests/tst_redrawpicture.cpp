@@ -4,6 +4,7 @@
 // screen.
 
 #include "chartfixture.h"
+#include "drawnrow.h"
 #include "vectorforms.h"
 
 #include "plainchart.h"
@@ -15,24 +16,8 @@ using namespace chart;
 
 namespace {
 
-using Texts = QList<QPair<int, QString>>;
-
 // Enough stages to be shared among threads, few enough to be drawn line by line in seconds.
 constexpr int largeN = 1000;
-
-// The chart of the current row: its texts and check box entered into the controls, at its device
-// pixel ratio, and drawn by the redraw.
-ChartFixture drawnRow() {
-    QFETCH(Texts, texts);
-    QFETCH(bool, onlyLinear);
-    QFETCH(qreal, ratio);
-    ChartFixture chart(ratio);
-    for (const auto& [field, text] : texts)
-        chart.setText(field, text);
-    chart.form.ONLYLINEARY->setChecked(onlyLinear);
-    BTN_REDRAW_Click(chart.form);
-    return chart;
-}
 
 // The lines the canvas kept for a printer, stroked again with their pens on an empty image.
 QImage keptLinesRedrawn(const ChartFixture& chart) {
@@ -43,13 +28,6 @@ QImage keptLinesRedrawn(const ChartFixture& chart) {
         raster::PixelPen(width).strokePolyline(target, grid, colour);
     });
     return again;
-}
-
-// A chart is given by its texts, check box and device pixel ratio.
-void addColumns() {
-    QTest::addColumn<Texts>("texts");
-    QTest::addColumn<bool>("onlyLinear");
-    QTest::addColumn<qreal>("ratio");
 }
 
 // Each kind of chart.
@@ -138,7 +116,7 @@ private slots:
 };
 
 void TestRedrawPicture::samePixelsAsOneLinePerSegment_data() {
-    addColumns();
+    addChartColumns();
     addChartRows();
     addSweepingPeakRows();
 }
@@ -161,7 +139,7 @@ void TestRedrawPicture::samePixelsAsOneLinePerSegment() {
 // pen, paint the very image. A line is kept only where it changed a pixel, so there are fewer
 // points than pixels whatever N, and whether the stages move apart or nearly coincide.
 void TestRedrawPicture::keptLinesPaintTheImage_data() {
-    addColumns();
+    addChartColumns();
     addChartRows();
     QTest::newRow("N = 32767") << Texts{{param::stages, "32767"}} << false << qreal(1);
     for (const char* q : {"0.999", "1", "1.0001"})
@@ -181,7 +159,7 @@ void TestRedrawPicture::keptLinesPaintTheImage() {
 // The samples left out where the pen has painted leave out only lines that changed nothing, so
 // what is kept paints the image there too.
 void TestRedrawPicture::keptLinesPaintTheImageWherePeaksSweep_data() {
-    addColumns();
+    addChartColumns();
     addSweepingPeakRows();
 }
 

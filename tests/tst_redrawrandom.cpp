@@ -6,6 +6,7 @@
 // charts, or more of them.
 
 #include "chartfixture.h"
+#include "drawnrow.h"
 
 #include "plainchart.h"
 #include "redraw.h"
@@ -20,8 +21,6 @@
 using namespace chart;
 
 namespace {
-
-using Texts = QList<QPair<int, QString>>;
 
 constexpr std::uint64_t defaultSeed = 20261224;
 constexpr int defaultRows = 300;
@@ -117,9 +116,7 @@ private slots:
 };
 
 void TestRedrawRandom::samePixelsAsOneLinePerSegment_data() {
-    QTest::addColumn<Texts>("texts");
-    QTest::addColumn<bool>("onlyLinear");
-    QTest::addColumn<qreal>("ratio");
+    addChartColumns();
     const std::uint64_t seed = seedToUse();
     qInfo("seed %llu", static_cast<unsigned long long>(seed));
     ChartDraw draw(seed);
@@ -139,14 +136,7 @@ void TestRedrawRandom::samePixelsAsOneLinePerSegment_data() {
 }
 
 void TestRedrawRandom::samePixelsAsOneLinePerSegment() {
-    QFETCH(Texts, texts);
-    QFETCH(bool, onlyLinear);
-    QFETCH(qreal, ratio);
-    ChartFixture chart(ratio);
-    for (const auto& [field, text] : texts)
-        chart.setText(field, text);
-    chart.form.ONLYLINEARY->setChecked(onlyLinear);
-    BTN_REDRAW_Click(chart.form);
+    ChartFixture chart = drawnRow();
     const QImage fast = chart.image();
     plainRedraw(chart.form);
     const QImage plain = chart.image();
