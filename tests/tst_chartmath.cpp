@@ -39,6 +39,8 @@ class TestChartMath : public QObject {
 private slots:
     void torqueBoundHoldsAndIsReached_data();
     void torqueBoundHoldsAndIsReached();
+    void torqueChangeBoundHolds_data();
+    void torqueChangeBoundHolds();
     void plotMappingRoundTrip_data();
     void plotMappingRoundTrip();
 };
@@ -101,6 +103,46 @@ void TestChartMath::torqueBoundHoldsAndIsReached() {
     const double reach = 1e-6 * std::max(std::abs(bound.low), std::abs(bound.high)) + 1e-90;
     QVERIFY2(least - bound.low <= reach, qPrintable(QString::number(least - bound.low)));
     QVERIFY2(bound.high - most <= reach, qPrintable(QString::number(bound.high - most)));
+}
+
+// How far T at one slip moves from one critical slip to another: within the bound at every slip,
+// and close to it at the steepest one, where |ln(s / sk)| = asinh 1.
+void TestChartMath::torqueChangeBoundHolds_data() {
+    QTest::addColumn<double>("lambda");
+    QTest::addColumn<double>("skA");
+    QTest::addColumn<double>("skB");
+    QTest::newRow("a small step") << 3.6 << 0.1 << 0.10005;
+    QTest::newRow("a step down") << 2.0 << 0.5 << 0.49;
+    QTest::newRow("a wide step") << 2.0 << 0.01 << 0.3;
+    QTest::newRow("negative λ") << -2.0 << 0.1 << 0.1001;
+    QTest::newRow("negative critical slips") << 2.0 << -0.1 << -0.1001;
+    QTest::newRow("tiny critical slips") << 1e6 << 1e-8 << 1.00001e-8;
+    QTest::newRow("critical slips beyond standstill") << 2.0 << 1e4 << 9.995e3;
+}
+
+void TestChartMath::torqueChangeBoundHolds() {
+    QFETCH(double, lambda);
+    QFETCH(double, skA);
+    QFETCH(double, skB);
+    const double bound = torqueChangeBound(lambda, skA, skB);
+    double most = 0;
+    // Slips inside and outside the critical slips' range, and at the steepest point of each.
+    std::vector<double> slips = steps(0.001, 1.0, 1000);
+    for (const double sk : {skA, skB})
+        for (const double factor : {std::exp(std::asinh(1.0)), std::exp(-std::asinh(1.0))})
+            slips.push_back(std::abs(sk) * factor);
+    for (const double s : slips) {
+        const double change = std::abs(klossTorque(lambda, s, skB) - klossTorque(lambda, s, skA));
+        if (!(change <= bound))
+            QFAIL(qPrintable(QStringLiteral("T at s = %1 moves by %2, beyond %3")
+                                 .arg(s, 0, 'g', 17)
+                                 .arg(change, 0, 'g', 17)
+                                 .arg(bound, 0, 'g', 17)));
+        most = std::max(most, change);
+    }
+    // For a small step the steepest slip nearly reaches it.
+    if (std::abs(std::log(skB / skA)) < 0.01)
+        QVERIFY2(most >= 0.99 * bound, qPrintable(QString::number(most / bound)));
 }
 
 // Torque and slip to plot units and back: the chart's grid lines where its labels say, and the
