@@ -2,6 +2,7 @@
 
 #include "segmentclip.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -49,6 +50,34 @@ void DeviceDrawing::polyline(std::span<const QPoint> grid, QRgb colour, bool fir
     }
     if (keptFrom != none)
         record_->add(grid.subspan(keptFrom), pen_, colour);
+}
+
+void DeviceDrawing::fill(std::span<const PixelPen::RowSpan> spans, QRgb colour,
+                         PaintedRows* rows) const {
+    for (const PixelPen::RowSpan& span : spans) {
+        const int first = std::max(span.first, 0);
+        const int last = std::min(span.last, pixels_.width - 1);
+        if (span.row < 0 || span.row >= pixels_.height || first > last)
+            continue;
+        QRgb* line = pixels_.bits + qsizetype(span.row) * pixels_.stride;
+        int changedFirst = last + 1;
+        int changedLast = first - 1;
+        for (int u = first; u <= last; ++u) {
+            if (line[u] != colour) {
+                changedFirst = std::min(changedFirst, u);
+                changedLast = u;
+                line[u] = colour;
+            }
+        }
+        if (changedFirst <= changedLast) {
+            const std::array<QPoint, 2> ends = {QPoint(changedFirst, span.row),
+                                                QPoint(changedLast, span.row)};
+            record_->add(std::span(ends).first(changedFirst == changedLast ? 1 : 2), pixelWide_,
+                         colour);
+        }
+        if (rows)
+            rows->add(span.row, first, last);
+    }
 }
 
 } // namespace raster

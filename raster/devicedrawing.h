@@ -73,6 +73,11 @@ public:
         }
     }
 
+    // Columns first..last of each row, as far as they lie within the image. What changed a pixel
+    // is kept as rows drawn with a pen one pixel wide, which paints just those pixels, and the
+    // pixels are told to `rows` when there are any.
+    void fill(std::span<const PixelPen::RowSpan> spans, QRgb colour, PaintedRows* rows) const;
+
     int imageHeight() const { return pixels_.height; }
     // Tells `rows` of the dots at the grid points, painted in their colour.
     void markDots(PaintedRows& rows, std::span<const QPoint> grid) const {
@@ -84,6 +89,7 @@ public:
 private:
     PixelTarget pixels_;
     PixelPen pen_;
+    PixelPen pixelWide_{1};
     CanvasScale scale_;
     QRectF bounds_;
     StrokeRecord* record_;

@@ -197,6 +197,34 @@ bool PixelPen::shortBand(const PixelTarget& target, QPoint from, int shape, QRgb
     return differ != 0;
 }
 
+void PixelPen::lineRows(QPoint from, QPoint to, std::vector<RowSpan>& rows) const {
+    const int dx = to.x() - from.x(), dy = to.y() - from.y();
+    const bool banded = !oneStep(from, to);
+    const RowRange band = banded ? bandRows(dx, dy) : RowRange{1, 0};
+    int top = std::min(from.y(), to.y()) + top_;
+    int bottom = std::max(from.y(), to.y()) + top_ + int(dot_.size()) - 1;
+    if (band.first <= band.last) {
+        top = std::min(top, from.y() + band.first);
+        bottom = std::max(bottom, from.y() + band.last);
+    }
+    rows.resize(std::size_t(bottom - top + 1));
+    for (int row = top; row <= bottom; ++row)
+        rows[std::size_t(row - top)] = {row, std::numeric_limits<int>::max(),
+                                        std::numeric_limits<int>::min()};
+    const auto take = [&](int row, int first, int last) {
+        RowSpan& span = rows[std::size_t(row - top)];
+        span.first = std::min(span.first, first);
+        span.last = std::max(span.last, last);
+    };
+    for (const QPoint end : {from, to})
+        for (std::size_t k = 0; k < dot_.size(); ++k)
+            take(end.y() + top_ + int(k), end.x() + dot_[k].first, end.x() + dot_[k].last);
+    if (banded)
+        forBandRows(dx, dy, band.first, band.last, [&](int row, int first, int last) {
+            take(from.y() + row, from.x() + first, from.x() + last);
+        });
+}
+
 bool PixelPen::stroke(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const {
     bool changed = dot(target, from, colour);
     if (to == from)

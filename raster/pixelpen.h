@@ -85,6 +85,19 @@ public:
             f(top + int(k), at.x() + dot_[k].first, at.x() + dot_[k].last);
     }
 
+    // One row of what a line paints: columns first..last of the row.
+    struct RowSpan {
+        int row;
+        int first;
+        int last;
+    };
+    // The rows of what stroke() of the line from `from` to `to` paints, whatever the image, top
+    // to bottom into `rows`: the dot at either end and the band between them, which meet in one
+    // run in every row, since the pen's shape around a line is convex. Every row the line reaches
+    // holds a pixel: the rows beyond its ends are its dots', and between them the band is wider
+    // than a pixel.
+    void lineRows(QPoint from, QPoint to, std::vector<RowSpan>& rows) const;
+
     // Works out once the bands of the short lines a family of curves draws by the thousand, as
     // rows of pixels from the line's start, so that drawing one is a copy of those rows. Worth it
     // only for a pen that draws many lines: a few microseconds.

@@ -290,6 +290,42 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
         lastPoint_ = QPointF(changes.back().x, heights_[n - 1]);
 }
 
+void PolylineFamily::sweepAtHeights(std::span<const Sweep> sweeps) {
+    const Vertices& v = previous_;
+    for (const Sweep& sweep : sweeps) {
+        const std::size_t i = sweep.index + 1;
+        const bool fromStart = i == 1;
+        const int fromRow = fromStart ? v.gridY[0] : atHeights_.gridY[i - 2];
+        const int toRow = atHeights_.gridY[i - 1];
+        const int from = fromStart ? v.gridX[0] : sweep.from;
+        const int fromLast = fromStart ? v.gridX[0] : sweep.fromLast;
+        const bool rightward = fromLast > from || sweep.toLast > sweep.to;
+        drawing_.pen().lineRows({from, fromRow}, {sweep.to, toRow}, firstRows_);
+        drawing_.pen().lineRows({fromLast, fromRow}, {sweep.toLast, toRow}, lastRows_);
+        // Both lines reach the same rows: those of their ends' dots and those between.
+        const std::size_t rows = std::min(firstRows_.size(), lastRows_.size());
+        firstRows_.resize(rows);
+        for (std::size_t k = 0; k < rows; ++k) {
+            const PixelPen::RowSpan& first = firstRows_[k];
+            const PixelPen::RowSpan& last = lastRows_[k];
+            firstRows_[k] = rightward ? PixelPen::RowSpan{first.row, first.first, last.last}
+                                      : PixelPen::RowSpan{first.row, last.first, first.last};
+        }
+        drawing_.fill(firstRows_, colour_, painted_ ? &*painted_ : nullptr);
+    }
+}
+
+void PolylineFamily::placeAtHeights(std::span<const Change> changes) {
+    Vertices& v = previous_;
+    for (const Change& change : changes) {
+        const std::size_t i = change.index + 1;
+        v.x[i] = change.x * xFactor_;
+        v.gridX[i] = change.column;
+    }
+    if (!changes.empty() && changes.back().index + 1 == v.size() - 1)
+        lastPoint_ = QPointF(changes.back().x, heights_[changes.back().index]);
+}
+
 // Within changeAtHeights(): a vertex it leaves as it was, inside, beside another such vertex, is
 // painted already. The line between the two is the polyline before's, and every line of every
 // polyline between two grid points was drawn, in its own polyline or in one before that had it,

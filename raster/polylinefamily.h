@@ -76,6 +76,28 @@ public:
     // costs a few lines.
     void changeAtHeights(std::span<const Change> changes);
 
+    // A line of the polylines at the heights, from the vertex before `index` (the start for 0) to
+    // vertex `index`, through a run of polylines in which its two ends keep columns and move the
+    // same way, each a column at a time at most: columns `from` and `to` of its ends in the
+    // run's first polyline, `fromLast` and `toLast` in its last.
+    struct Sweep {
+        std::uint32_t index;
+        int from;
+        int to;
+        int fromLast;
+        int toLast;
+    };
+    // Paints what such lines paint in every polyline of their runs. In each row the pixels of the
+    // line move one column at a time at most, since a column more at one end moves either side
+    // of the pen's shape around it by at most one, and every row holds a pixel
+    // (PixelPen::lineRows()); so the rows of the lines between hold no gap, and run from where
+    // the first line begins to where the last one ends (the other way round when they move
+    // left). The polyline held is left as it was.
+    void sweepAtHeights(std::span<const Sweep> sweeps);
+    // Vertices of the polyline held moved without drawing, by ascending index: every line at
+    // their new places paints only what sweepAtHeights() painted.
+    void placeAtHeights(std::span<const Change> changes);
+
 private:
     // Vertices in device pixels, the start first, kept as one array per coordinate so that the
     // loops over them stay short. A vertex outside the bounds, where a line needs clipping, has
@@ -129,6 +151,7 @@ private:
     std::size_t runLastVertex_ = 0;
     bool painted(std::size_t i) const;
     ReducedPolyline run_;
+    std::vector<PixelPen::RowSpan> firstRows_, lastRows_; // while sweepAtHeights() draws
     std::optional<PaintedRows> painted_;
     std::optional<DeviceDrawing::GridLine> lastClipped_; // the last line drawn clipped
 };
