@@ -25,6 +25,7 @@ void PenFeeder::handOn(const RunPlan& r) {
     side[-1] = 0;
     side[n] = n > 0 ? side[n - 1] : 0;
     if (count_ == n) {
+        sweep(r);
         // A vertex is given again where its column changed, or where it or a neighbour has
         // none; most keep theirs, so those are marked first, without branches.
         const int* columns = r.firstColumns.data();
@@ -41,11 +42,14 @@ void PenFeeder::handOn(const RunPlan& r) {
         // now: the lines at it paint nothing either way.
         signed char* held = heldSides_.data() + 1;
         held[n] = held[n - 1];
+        // A swept vertex is where the run's last stage puts it already.
+        const unsigned char* swept = r.swept.data();
         for (int j = 0; j < n; ++j)
             marked[j] =
                 ((has[j - 1] & has[j] & has[j + 1] & (columns[j] == given[j])) |
                  ((side[j] != 0) & (side[j - 1] == side[j]) & (side[j + 1] == side[j]) &
-                  (held[j - 1] == side[j]) & (held[j] == side[j]) & (held[j + 1] == side[j]))) ^
+                  (held[j - 1] == side[j]) & (held[j] == side[j]) & (held[j + 1] == side[j])) |
+                 swept[j]) ^
                 1;
         changes_.clear();
         forEachMarked(marked, std::size_t(n), [this, &r, columns, held, side](std::size_t j) {
@@ -59,6 +63,7 @@ void PenFeeder::handOn(const RunPlan& r) {
         columns_ = r.firstColumns;
         heldSides_ = sides_;
         count_ = n;
+        sweep(r);
     }
     signed char* held = heldSides_.data() + 1;
     std::size_t begin = 0;
@@ -70,6 +75,20 @@ void PenFeeder::handOn(const RunPlan& r) {
             held[change.index] = static_cast<signed char>(rule_.beyond(change.x));
         }
         begin = end;
+    }
+}
+
+// The run's swept lines painted, and its swept vertices placed where its last stage puts them,
+// before any of its stages is drawn: every line drawn at them from then on is swept.
+void PenFeeder::sweep(const RunPlan& r) {
+    if (r.sweeps.empty() && r.placed.empty())
+        return;
+    curves_.sweepAtHeights(r.sweeps);
+    curves_.placeAtHeights(r.placed);
+    signed char* held = heldSides_.data() + 1;
+    for (const Change& change : r.placed) {
+        columns_[change.index] = change.column;
+        held[change.index] = 0;
     }
 }
 

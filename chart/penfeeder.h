@@ -28,6 +28,8 @@ public:
     void handOn(const RunPlan& r);
 
 private:
+    void sweep(const RunPlan& r);
+
     raster::PolylineFamily& curves_;
     const bool startHasColumn_;
     const raster::ColumnRule rule_;

@@ -50,9 +50,10 @@ std::optional<TorqueRange> torqueRange(double lambda, double sk, int count) {
 
 // Whether the stages' peaks pass over every sampled slip. The peak of a stage stands at its
 // critical slip; as the critical slips sweep down the chart, the stages behind the peak fill
-// the region they sweep, and most of their lines paint only what is painted already
-// (BM_RedrawHard/32767/3.6/1e-5/1.0005 and /2.0/1e4/0.9995). Keeping what is painted costs the
-// pen more than it saves the plan elsewhere (BM_RedrawQ/32767/1.0001).
+// the region they sweep, and most of their lines paint only what is painted already, while the
+// stages ahead of it move their samples many columns a run, all one way
+// (BM_RedrawHard/32767/3.6/1e-5/1.0005 and /2.0/1e4/0.9995). Keeping what is painted, and
+// sweeping lines, cost the pen more than they save the plan elsewhere (BM_RedrawQ/32767/1.0001).
 bool peaksSweepEverySlip(std::span<const double> sks, std::span<const double> slips) {
     const auto [low, high] = std::minmax_element(sks.begin(), sks.end());
     return low != sks.end() && *low <= slips.front() && *high >= slips.back();
@@ -151,10 +152,10 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
     }
 
     const bool wholeStages = sks.size() < fewStages;
+    const bool peaksSweep = !wholeStages && peaksSweepEverySlip(sks, slips);
     const StagePlan plan(
         curves.columnRule(), curves.startHasColumn(), slips, family.lambda, sks, wholeStages,
-        !wholeStages && peaksSweepEverySlip(sks, slips) ? curves.keepPainted()
-                                                        : raster::PaintedAtHeights{});
+        peaksSweep ? curves.keepPainted() : raster::PaintedAtHeights{}, peaksSweep);
     PenFeeder feeder(curves);
     const int jobs = int((items.size() + runsPerJob - 1) / runsPerJob);
     const int threads =

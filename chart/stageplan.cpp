@@ -52,7 +52,8 @@ IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
     r.room.highColumns.assign(std::size_t(n), noColumn);
     r.room.beyond.assign(std::size_t(n) + 2, 0);
     signed char* beyond = r.room.beyond.data() + 1;
-    if (monotone(sk, run.stages)) {
+    const bool bounded = monotone(sk, run.stages);
+    if (bounded) {
         const SlipBox wholeRun = SlipBox::spanning(0, 0, skFirst, skLast);
         const double peak = peakTorque(lambda_, skFirst);
         const double* first = r.room.firstTorques.data();
@@ -117,6 +118,8 @@ IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
         if (!settled[j] && inside[j] && highColumns[j] - lowColumns[j] >= 2 &&
             painted_.linesPainted(j, n, lowColumns, highColumns))
             settled[j] = 1;
+    if (bounded && sweeping_)
+        findSweeps(run, r, always, settled);
     // A sample beyond an edge throughout, between two such samples beyond the same edge, is at
     // the end of lines that paint nothing in any stage, whatever its x: the one it was last
     // handed on with will do. The start lies beyond no edge; after the last sample there is no
@@ -145,6 +148,75 @@ IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
     r.room.movingInside.resize(moving);
 }
 
+// Whether no sample's column can move by more than one from a stage of the run to the next: by
+// the bound beside klossTorque(), T at a slip moves by at most |λ|/2 · |ln(sk'/sk)|, which has to
+// stay within half a device pixel, far more than any rounding of x.
+bool StagePlan::stepsWithinAColumn(const double* sk, int stages) const {
+    const double perTorque = std::abs((plotX(1) - plotX(0)) * rule_.xFactor);
+    for (int t = 1; t < stages; ++t)
+        if (!(perTorque * torqueChangeBound(lambda_, sk[t - 1], sk[t]) <= 0.5))
+            return false;
+    return true;
+}
+
+// The samples swept through a run of monotone critical slips: a sample whose slip is not between
+// the run's first and last critical slip moves one way throughout (the property beside
+// klossTorque()), the same way as every sample on its side of them; with a column throughout, and
+// a column a stage at most, a line between two such samples that do not move apart is swept.
+// A sample both of whose lines are swept is placed at its last stage; the lines at it are
+// swept, and every line the pen draws at it while it is there is one of those lines at a stage
+// for one end and the last for the other, which paints within the rows swept, since either side
+// of a row moves one way as each end does.
+void StagePlan::findSweeps(const StageRun& run, RunPlan& r, const unsigned char* always,
+                           unsigned char* settled) const {
+    const int n = run.count;
+    const double* sk = sks_.data() + run.first;
+    if (!stepsWithinAColumn(sk, run.stages))
+        return;
+    const SlipBox wholeRun = SlipBox::spanning(0, 0, sk[0], sk[run.stages - 1]);
+    const double* first = r.room.firstTorques.data();
+    const double* last = r.room.lastTorques.data();
+    double* lastXs = room(r.room.lastXs, std::size_t(n));
+    int* lastColumns = room(r.room.lastColumns, std::size_t(n));
+    for (int j = 0; j < n; ++j)
+        lastXs[j] = numbers::singlePrecision(plotX(last[j]));
+    columnsAt({lastXs, std::size_t(n)}, lastColumns);
+    r.room.directions.resize(std::size_t(n) + 1);
+    r.room.oneWay.resize(std::size_t(n) + 1);
+    r.room.lineSwept.resize(std::size_t(n) + 1);
+    signed char* direction = r.room.directions.data() + 1;
+    unsigned char* oneWay = r.room.oneWay.data() + 1;
+    unsigned char* lineSwept = r.room.lineSwept.data();
+    direction[-1] = 0;
+    oneWay[-1] = startHasColumn_;
+    for (int j = 0; j < n; ++j) {
+        direction[j] = static_cast<signed char>((last[j] > first[j]) - (last[j] < first[j]));
+        oneWay[j] = always[j] & !wholeRun.atSlip(slips_[j]).peakWithin();
+    }
+    for (int j = 0; j < n; ++j)
+        lineSwept[j] = oneWay[j - 1] & oneWay[j] & (direction[j - 1] * direction[j] >= 0);
+    lineSwept[n] = 1;
+    unsigned char* swept = r.swept.data();
+    // Only where the sample changes column more than once: one that changes once is located at
+    // the cost of two samples and handed on as one change, cheaper than painting two sweeps.
+    const int* firstColumns = r.firstColumns.data();
+    for (int j = 0; j < n; ++j)
+        swept[j] = lineSwept[j] & lineSwept[j + 1] & (settled[j] ^ 1) &
+                   (std::abs(std::int64_t(lastColumns[j]) - firstColumns[j]) >= 2);
+    for (int j = 0; j < n; ++j) {
+        if (!lineSwept[j] || !(swept[j] || (j > 0 && swept[j - 1])))
+            continue;
+        r.sweeps.push_back({std::uint32_t(j), j > 0 ? firstColumns[j - 1] : 0, firstColumns[j],
+                            j > 0 ? lastColumns[j - 1] : 0, lastColumns[j]});
+    }
+    for (int j = 0; j < n; ++j) {
+        if (!swept[j])
+            continue;
+        r.placed.push_back({std::uint32_t(j), lastColumns[j], lastXs[j]});
+        settled[j] = 1;
+    }
+}
+
 IN_BOTH_FORMS void StagePlan::computeRunBody(const StageRun& run, RunPlan& r, bool wide) const {
     raster::clearWideVectorState();
     const int n = run.count;
@@ -158,6 +230,9 @@ IN_BOTH_FORMS void StagePlan::computeRunBody(const StageRun& run, RunPlan& r, bo
     for (int j = 0; j < n; ++j)
         r.firstXs[j] = numbers::singlePrecision(plotX(r.room.firstTorques[j]));
     r.stageEnds.clear();
+    r.sweeps.clear();
+    r.placed.clear();
+    r.swept.assign(std::size_t(n), 0);
     r.wholeStages = wholeStages_;
     if (wholeStages_) {
         r.laterXs.resize(std::size_t(later) * n);
@@ -178,9 +253,9 @@ IN_BOTH_FORMS void StagePlan::computeRunBody(const StageRun& run, RunPlan& r, bo
     r.room.highXs.resize(std::size_t(n));
     for (int j = 0; j < n; ++j)
         r.room.lastTorques[j] = klossTorque(lambda_, slips_[j], sk[later]);
-    settle(run, r);
     // A settled sample's column is the one of its range, and is its column in the first stage.
     columnsAt(r.firstXs, r.firstColumns.data());
+    settle(run, r);
 
     // A moving sample whose torque is monotone through the run (its slip not between the run's
     // critical slips), that has a column throughout, as have its neighbours, and whose column

@@ -12,6 +12,11 @@
 //              lines lie within what the pen has painted already wherever in the run it and its
 //              neighbours are: it is computed in the run's first and last stage only, and never
 //              handed on again.
+//   swept      a sample that keeps a column throughout a run and moves one way, a column a stage
+//              at most, as its neighbours do, moving its way or not at all: the pen paints what
+//              its lines paint in every stage from the first and last stage's lines alone
+//              (PolylineFamily::sweepAtHeights()) and holds it where the last stage puts it; it
+//              counts as settled.
 //   moving     a sample of a run that is not settled.
 //   located    a moving sample whose one change of column is found, and shown, without the
 //              stages around it; the other moving samples are computed in every stage.
@@ -28,7 +33,12 @@
 // columns it can take. Where it gives one, the sample is settled. Where the pen's painted rows
 // (raster/paintedrows.h) cover every line between those columns of a sample and its neighbours,
 // it is settled too: the lines drawn at it where its first stage put it, and those of its stages,
-// paint only painted pixels. A moving sample whose columns
+// paint only painted pixels. Where the peaks sweep every slip, a sample that moves one way a
+// column a stage at most (the bound beside klossTorque() on how far T moves between two
+// critical slips), between neighbours that do not move the other way, is swept: in every row
+// the lines at it paint from where its first stage's line begins to where its last stage's ends
+// (PolylineFamily::sweepAtHeights() says why), so the pen paints that and holds the sample at its
+// last stage, where every line drawn at it lies within the sweep. A moving sample whose columns
 // in the first and last stage are neighbours changes column once; the stage where it does is
 // guessed from a straight line through its two ends and shown by the same bound applied to the
 // stages before and from it. The runs are independent, so they are planned side by side and
@@ -114,6 +124,13 @@ struct PlanRoom {
     std::vector<int> movingColumns, representedColumns;
     std::vector<signed char> representedSides;
     std::vector<unsigned char> marked; // moving samples that may have changed in a stage
+    // Sweeping: each sample's x and column in the run's last stage, the way it moves (-1 left,
+    // +1 right, 0 not at all) and whether it keeps a column throughout moving one way, from -1
+    // (the start) to n, and whether the line to each sample is swept.
+    std::vector<double> lastXs;
+    std::vector<int> lastColumns;
+    std::vector<signed char> directions;
+    std::vector<unsigned char> oneWay, lineSwept;
     std::vector<Transition> transitions, sorted, everyTransitions;
     std::vector<std::size_t> stageStarts, everyStageEnds;
 };
@@ -127,19 +144,26 @@ struct RunPlan {
     std::vector<double> laterXs; // wholeStages: stage after stage
     std::vector<Change> changes; // otherwise: stage after stage, each ending at its stageEnds
     std::vector<std::size_t> stageEnds;
+    // Otherwise also: the lines swept through the run, and the samples whose lines are all
+    // swept, placed where the run's last stage puts them; which samples those are.
+    std::vector<raster::PolylineFamily::Sweep> sweeps;
+    std::vector<Change> placed;
+    std::vector<unsigned char> swept;
     PlanRoom room;
 };
 
 // Plans runs of the stages whose critical slips are `sks`, sampled at `slips`, for a pen whose
-// columns follow `rule` and whose start has a column or not. Safe to use from several threads at
+// columns follow `rule` and whose start has a column or not, with the lines swept where
+// `sweeping` (stageplan.cpp says where that pays). Safe to use from several threads at
 // once, each with a RunPlan of its own.
 class StagePlan {
 public:
     StagePlan(const raster::ColumnRule& rule, bool startHasColumn, std::span<const double> slips,
               double lambda, std::span<const double> sks, bool wholeStages,
-              const raster::PaintedAtHeights& painted = {})
+              const raster::PaintedAtHeights& painted = {}, bool sweeping = false)
         : rule_(rule)
         , painted_(painted)
+        , sweeping_(sweeping)
         , slips_(slips)
         , lambda_(lambda)
         , sks_(sks)
@@ -165,6 +189,9 @@ private:
     void computeRunWide(const StageRun& run, RunPlan& r) const;
     void computeRunBaseline(const StageRun& run, RunPlan& r) const;
     void settle(const StageRun& run, RunPlan& r) const;
+    bool stepsWithinAColumn(const double* sk, int stages) const;
+    void findSweeps(const StageRun& run, RunPlan& r, const unsigned char* always,
+                    unsigned char* settled) const;
     void locateChanges(const StageRun& run, RunPlan& r) const;
     void locateChangesWide(const StageRun& run, RunPlan& r) const;
     void locateChangesBaseline(const StageRun& run, RunPlan& r) const;
@@ -177,6 +204,7 @@ private:
 
     const raster::ColumnRule rule_;
     const raster::PaintedAtHeights painted_;
+    const bool sweeping_; // whether lines are swept
     const std::span<const double> slips_;
     const double lambda_;
     const std::span<const double> sks_;

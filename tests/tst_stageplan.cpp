@@ -1,7 +1,8 @@
 // The stage plan, without a pen: a run's first stage in full and each later stage's changes,
 // replayed onto what a pen would hold, give every vertex what the stage drawn in full needs. A
 // vertex that has a column, as its neighbours have, is in the stage's column; one between two
-// that lie beyond the same edge lies beyond it too; any other is at the stage's very x.
+// that lie beyond the same edge lies beyond it too; a swept one has its lines swept, each end a
+// column a stage at most, both the same way; any other is at the stage's very x.
 
 #include "columnrule.h"
 #include "paintedrows.h"
@@ -41,6 +42,22 @@ std::vector<double> runCriticalSlips(double firstSk, double q) {
     return sks;
 }
 
+// Whether each line, from the vertex before sample j (the start for 0) to sample j, is swept.
+std::vector<bool> sweptLines(const RunPlan& r, int count) {
+    std::vector<bool> swept(std::size_t(count), false);
+    for (const auto& sweep : r.sweeps)
+        swept[sweep.index] = true;
+    return swept;
+}
+
+// The samples handed on, a run's first stage with its swept samples placed at their last.
+std::vector<double> firstHeld(const RunPlan& r) {
+    std::vector<double> held = r.firstXs;
+    for (const Change& change : r.placed)
+        held[change.index] = change.x;
+    return held;
+}
+
 } // namespace
 
 class TestStagePlan : public QObject {
@@ -58,17 +75,35 @@ void TestStagePlan::changesGiveEveryStage_data() {
     QTest::addColumn<double>("firstSk");
     QTest::addColumn<double>("q");
     QTest::addColumn<int>("count");
-    QTest::newRow("nearly coinciding stages") << 2.0 << 0.16 << 1.0001 << 1000;
-    QTest::newRow("stages moving towards T = 0") << 2.0 << 0.16 << 0.9999 << 1000;
-    QTest::newRow("only the linear part") << 2.0 << 0.5 << 1.0001 << 500;
-    QTest::newRow("peaks just beyond the right edge") << 4.0 << 0.1 << 1.0001 << 1000;
-    QTest::newRow("far beyond the right edge") << 100.0 << 0.1 << 0.9999 << 1000;
-    QTest::newRow("λ = 1e6") << 1e6 << 0.1 << 1.000001 << 1000;
-    QTest::newRow("negative λ, beyond the left edge") << -2.0 << 0.1 << 1.0001 << 1000;
-    QTest::newRow("negative critical slips") << 2.0 << -0.1 << 1.0001 << 1000;
-    QTest::newRow("critical slips sweeping fast") << 3.6 << 0.01 << 1.0005 << 1000;
-    QTest::newRow("critical slips beyond standstill") << 2.0 << 300.0 << 0.9995 << 1000;
-    QTest::newRow("every stage the same") << 2.0 << 0.16 << 1.0 << 1000;
+    QTest::addColumn<bool>("sweeping");
+    struct Row {
+        const char* name;
+        double lambda, firstSk, q;
+        int count;
+    };
+    const Row rows[] = {
+        {"nearly coinciding stages", 2.0, 0.16, 1.0001, 1000},
+        {"stages moving towards T = 0", 2.0, 0.16, 0.9999, 1000},
+        {"only the linear part", 2.0, 0.5, 1.0001, 500},
+        {"peaks just beyond the right edge", 4.0, 0.1, 1.0001, 1000},
+        {"far beyond the right edge", 100.0, 0.1, 0.9999, 1000},
+        {"λ = 1e6", 1e6, 0.1, 1.000001, 1000},
+        {"negative λ, beyond the left edge", -2.0, 0.1, 1.0001, 1000},
+        {"negative critical slips", 2.0, -0.1, 1.0001, 1000},
+        {"critical slips sweeping fast", 3.6, 0.01, 1.0005, 1000},
+        {"critical slips beyond standstill", 2.0, 300.0, 0.9995, 1000},
+        {"every stage the same", 2.0, 0.16, 1.0, 1000},
+        // Lines swept only where each end moves a column a stage at most, the same way: stages
+        // about a column apart, and the run's peaks between two samples, which move apart.
+        {"critical slips a column a stage apart", 3.6, 0.01, 1.004, 1000},
+        {"peaks between two samples", 3.6, 0.01002, 1.0012, 1000},
+    };
+    // Each with its lines swept and without.
+    for (const Row& row : rows)
+        for (const bool sweeping : {false, true})
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1%2").arg(QString::fromUtf8(row.name), sweeping ? ", swept" : "")))
+                << row.lambda << row.firstSk << row.q << row.count << sweeping;
 }
 
 void TestStagePlan::changesGiveEveryStage() {
@@ -76,11 +111,12 @@ void TestStagePlan::changesGiveEveryStage() {
     QFETCH(double, firstSk);
     QFETCH(double, q);
     QFETCH(int, count);
+    QFETCH(bool, sweeping);
     const CanvasRule canvas;
     const raster::ColumnRule& rule = canvas.rule;
     const std::array<double, samplesPerStage> slips = sampleSlips();
     const std::vector<double> sks = runCriticalSlips(firstSk, q);
-    const StagePlan plan(rule, true, slips, lambda, sks, false);
+    const StagePlan plan(rule, true, slips, lambda, sks, false, {}, sweeping);
     RunPlan r;
     plan.computeRun({0, stagesPerRun, count}, r);
     QCOMPARE(int(r.stageEnds.size()), stagesPerRun - 1);
@@ -89,9 +125,38 @@ void TestStagePlan::changesGiveEveryStage() {
         return numbers::singlePrecision(plotX(klossTorque(lambda, slips[j], sks[t])));
     };
     const auto columnOf = [&](double x) { return rule.column(0, x); };
-    std::vector<double> held = r.firstXs;
     for (int j = 0; j < count; ++j)
-        QVERIFY(held[j] == exactX(j, 0)); // to the bit, as the pen would draw it
+        QVERIFY(r.firstXs[j] == exactX(j, 0)); // to the bit, as the pen would draw it
+    std::vector<double> held = firstHeld(r);
+    const std::vector<bool> swept = sweptLines(r, count);
+    for (const Change& change : r.placed) {
+        QVERIFY(r.swept[change.index]);
+        QVERIFY(swept[change.index]);
+        QVERIFY(change.index + 1 == std::uint32_t(count) || swept[change.index + 1]);
+        QCOMPARE(change.x, exactX(int(change.index), stagesPerRun - 1));
+    }
+    // A swept line's ends: their columns in the first and last stage as given, and in every stage
+    // a column, at most one from the stage before's, moving one way, the same for both ends.
+    for (const auto& sweep : r.sweeps) {
+        const int j = int(sweep.index);
+        const std::array<int, 2> firstColumns = {sweep.from, sweep.to};
+        const std::array<int, 2> lastColumns = {sweep.fromLast, sweep.toLast};
+        int way = 0;
+        for (int end = j == 0 ? 1 : 0; end < 2; ++end) {
+            const int sample = j - 1 + end;
+            QCOMPARE(columnOf(exactX(sample, 0)), firstColumns[end]);
+            QCOMPARE(columnOf(exactX(sample, stagesPerRun - 1)), lastColumns[end]);
+            for (int t = 1; t < stagesPerRun; ++t) {
+                const int step = columnOf(exactX(sample, t)) - columnOf(exactX(sample, t - 1));
+                QVERIFY(columnOf(exactX(sample, t)) != StagePlan::noColumn);
+                QVERIFY2(std::abs(step) <= 1 && step * way >= 0,
+                         qPrintable(QStringLiteral("sample %1, stage %2").arg(sample).arg(t)));
+                way = step != 0 ? step : way;
+            }
+        }
+    }
+    if (sweeping)
+        qInfo("%zu samples swept, %zu lines", r.placed.size(), r.sweeps.size());
     std::size_t begin = 0;
     int looked = 0;
     for (int t = 1; t < stagesPerRun; ++t) {
@@ -114,7 +179,9 @@ void TestStagePlan::changesGiveEveryStage() {
         };
         for (int j = 0; j < count; ++j) {
             const int edge = rule.beyond(exact[j]);
-            if (hasColumn(j - 1) && hasColumn(j) && hasColumn(j + 1)) {
+            if (r.swept[j]) {
+                // Checked above with its lines.
+            } else if (hasColumn(j - 1) && hasColumn(j) && hasColumn(j + 1)) {
                 if (columnOf(held[j]) != columnOf(exact[j]))
                     QFAIL(qPrintable(QStringLiteral("stage %1, sample %2: column %3 for %4")
                                          .arg(t)
@@ -171,7 +238,7 @@ void TestStagePlan::samplesLeftWherePaintedPaintNothingNew() {
     const raster::PixelPen pen(2);
     const raster::PaintedAtHeights known{&painted, rows.data(),       0,
                                          0,        pen.reachBefore(), pen.reachAfter()};
-    const StagePlan plan(rule, true, slips, lambda, sks, false, known);
+    const StagePlan plan(rule, true, slips, lambda, sks, false, known, true);
     RunPlan r;
     const int count = samplesPerStage;
     plan.computeRun({0, stagesPerRun, count}, r);
@@ -186,6 +253,9 @@ void TestStagePlan::samplesLeftWherePaintedPaintNothingNew() {
                               std::max(fromColumn, to) + pen.reachAfter());
     };
     std::vector<int> held = r.firstColumns;
+    for (const Change& change : r.placed)
+        held[change.index] = change.column;
+    const std::vector<bool> swept = sweptLines(r, count);
     std::size_t begin = 0;
     int leftOut = 0;
     for (int t = 1; t < stagesPerRun; ++t) {
@@ -198,14 +268,16 @@ void TestStagePlan::samplesLeftWherePaintedPaintNothingNew() {
             exact[j] =
                 columnOf(numbers::singlePrecision(plotX(klossTorque(lambda, slips[j], sks[t]))));
         for (int j = 0; j < count; ++j) {
-            if (held[j] == exact[j])
+            if (held[j] == exact[j] || r.swept[j])
                 continue;
             ++leftOut;
-            // The lines at vertex j, as the pen draws them and as the stage has them.
+            // The lines at vertex j, as the pen draws them and as the stage has them; a swept one
+            // paints what its sweep painted.
             for (const auto& columns : {held, exact}) {
-                const bool before = lineChangesNothing(j, j > 0 ? columns[j - 1] : 0, columns[j]);
-                const bool after =
-                    j + 1 == count || lineChangesNothing(j + 1, columns[j], columns[j + 1]);
+                const bool before =
+                    swept[j] || lineChangesNothing(j, j > 0 ? columns[j - 1] : 0, columns[j]);
+                const bool after = j + 1 == count || swept[j + 1] ||
+                                   lineChangesNothing(j + 1, columns[j], columns[j + 1]);
                 if (!before || !after)
                     QFAIL(qPrintable(QStringLiteral("stage %1, sample %2 left at column %3 for %4")
                                          .arg(t)
