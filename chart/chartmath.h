@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace chart {
@@ -46,9 +47,9 @@ constexpr double sampleSlip(int j) {
 // where it is used, and tests/tst_chartmath.cpp holds the bound to the formula): for s >= 0 and
 // sk of one sign, T depends on s and sk only through the ratio r = s / |sk|, and on either side
 // of r = 1 it is monotone in r, reaching the peak, λ with the sign of sk, at r = 1 whatever s is.
-// And it moves slowly with sk: T = ±λ / cosh(ln r), whose slope in ln r is at most |λ| / 2, so
-// from one sk to another of its sign T at one s moves by at most |λ| / 2 · |ln(sk' / sk)|
-// (torqueChangeBound() below).
+// And it moves slowly with sk: T = ±λ / cosh(ln r), whose slope in ln r is ∓T · tanh(ln r), at
+// most |T| and at most |λ| / 2, so from one sk to another of its sign T at one s moves by at most
+// that times |ln(sk' / sk)| (torqueChangeBound() below).
 inline double klossTorque(double lambda, double slip, double criticalSlip) {
     return 2 * lambda / (slip / criticalSlip + criticalSlip / slip);
 }
@@ -101,10 +102,12 @@ inline TorqueRange torqueBound(const SlipBox& box, double peak, double atCorner,
     return {low - margin, high + margin};
 }
 
-// How far T at any one slip can move from critical slip skA to skB of the same sign, widened as
-// torqueBound() is.
-inline double torqueChangeBound(double lambda, double skA, double skB) {
-    return std::abs(lambda) / 2 * std::abs(std::log(skB / skA)) * (1 + 1e-9) + 1e-100;
+// How far T at any one slip can move while ln |sk| moves by `logStep`, sk keeping its sign and
+// |T| staying within `largest` on the way; widened as torqueBound() is.
+inline double torqueChangeBound(double lambda, double logStep,
+                                double largest = std::numeric_limits<double>::infinity()) {
+    return std::min(std::abs(lambda) / 2, std::abs(largest)) * std::abs(logStep) * (1 + 1e-9) +
+           1e-100;
 }
 
 // A box from s = 0 takes T = 0 there, the synchronous point, where the formula would divide by 0.

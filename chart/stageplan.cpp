@@ -148,16 +148,17 @@ IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
     r.room.movingInside.resize(moving);
 }
 
-// Whether no sample's column can move by more than one from a stage of the run to the next: by
-// the bound beside klossTorque(), T at a slip moves by at most |λ|/2 · |ln(sk'/sk)|, which has to
-// stay within half a device pixel, far more than any rounding of x.
-bool StagePlan::stepsWithinAColumn(const double* sk, int stages) const {
-    const double perTorque = std::abs((plotX(1) - plotX(0)) * rule_.xFactor);
+namespace {
+
+// The largest step of ln |sk| from a stage of the run to the next.
+double largestLogStep(const double* sk, int stages) {
+    double largest = 0;
     for (int t = 1; t < stages; ++t)
-        if (!(perTorque * torqueChangeBound(lambda_, sk[t - 1], sk[t]) <= 0.5))
-            return false;
-    return true;
+        largest = std::max(largest, std::abs(std::log(sk[t] / sk[t - 1])));
+    return largest;
 }
+
+} // namespace
 
 // The samples swept through a run of monotone critical slips: a sample whose slip is not between
 // the run's first and last critical slip moves one way throughout (the property beside
@@ -171,8 +172,11 @@ void StagePlan::findSweeps(const StageRun& run, RunPlan& r, const unsigned char*
                            unsigned char* settled) const {
     const int n = run.count;
     const double* sk = sks_.data() + run.first;
-    if (!stepsWithinAColumn(sk, run.stages))
-        return;
+    // A sample moving one way has |T| within its first and last stage's on the way; by the bound
+    // beside klossTorque() it moves a column a stage at most where that keeps its x within half a
+    // device pixel a stage, far more than any rounding of x.
+    const double logStep = largestLogStep(sk, run.stages);
+    const double perTorque = std::abs((plotX(1) - plotX(0)) * rule_.xFactor);
     const SlipBox wholeRun = SlipBox::spanning(0, 0, sk[0], sk[run.stages - 1]);
     const double* first = r.room.firstTorques.data();
     const double* last = r.room.lastTorques.data();
@@ -191,7 +195,10 @@ void StagePlan::findSweeps(const StageRun& run, RunPlan& r, const unsigned char*
     oneWay[-1] = startHasColumn_;
     for (int j = 0; j < n; ++j) {
         direction[j] = static_cast<signed char>((last[j] > first[j]) - (last[j] < first[j]));
-        oneWay[j] = always[j] & !wholeRun.atSlip(slips_[j]).peakWithin();
+        const double step =
+            perTorque *
+            torqueChangeBound(lambda_, logStep, std::max(std::abs(first[j]), std::abs(last[j])));
+        oneWay[j] = always[j] & !wholeRun.atSlip(slips_[j]).peakWithin() & (step <= 0.5);
     }
     for (int j = 0; j < n; ++j)
         lineSwept[j] = oneWay[j - 1] & oneWay[j] & (direction[j - 1] * direction[j] >= 0);

@@ -189,7 +189,6 @@ private:
     void computeRunWide(const StageRun& run, RunPlan& r) const;
     void computeRunBaseline(const StageRun& run, RunPlan& r) const;
     void settle(const StageRun& run, RunPlan& r) const;
-    bool stepsWithinAColumn(const double* sk, int stages) const;
     void findSweeps(const StageRun& run, RunPlan& r, const unsigned char* always,
                     unsigned char* settled) const;
     void locateChanges(const StageRun& run, RunPlan& r) const;

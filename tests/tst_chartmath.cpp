@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace chart;
@@ -106,7 +107,8 @@ void TestChartMath::torqueBoundHoldsAndIsReached() {
 }
 
 // How far T at one slip moves from one critical slip to another: within the bound at every slip,
-// and close to it at the steepest one, where |ln(s / sk)| = asinh 1.
+// and close to it at the steepest one, where |ln(s / sk)| = asinh 1; and, at slips that the
+// critical slips do not pass, within the bound of the larger |T| at the two.
 void TestChartMath::torqueChangeBoundHolds_data() {
     QTest::addColumn<double>("lambda");
     QTest::addColumn<double>("skA");
@@ -116,6 +118,7 @@ void TestChartMath::torqueChangeBoundHolds_data() {
     QTest::newRow("a wide step") << 2.0 << 0.01 << 0.3;
     QTest::newRow("negative λ") << -2.0 << 0.1 << 0.1001;
     QTest::newRow("negative critical slips") << 2.0 << -0.1 << -0.1001;
+    QTest::newRow("λ far beyond the canvas") << 100.0 << 0.01 << 0.009999;
     QTest::newRow("tiny critical slips") << 1e6 << 1e-8 << 1.00001e-8;
     QTest::newRow("critical slips beyond standstill") << 2.0 << 1e4 << 9.995e3;
 }
@@ -124,24 +127,33 @@ void TestChartMath::torqueChangeBoundHolds() {
     QFETCH(double, lambda);
     QFETCH(double, skA);
     QFETCH(double, skB);
-    const double bound = torqueChangeBound(lambda, skA, skB);
+    const double logStep = std::log(skB / skA);
+    const double bound = torqueChangeBound(lambda, logStep);
     double most = 0;
     // Slips inside and outside the critical slips' range, and at the steepest point of each.
     std::vector<double> slips = steps(0.001, 1.0, 1000);
     for (const double sk : {skA, skB})
         for (const double factor : {std::exp(std::asinh(1.0)), std::exp(-std::asinh(1.0))})
             slips.push_back(std::abs(sk) * factor);
+    const double nearer = std::min(std::abs(skA), std::abs(skB));
+    const double farther = std::max(std::abs(skA), std::abs(skB));
     for (const double s : slips) {
-        const double change = std::abs(klossTorque(lambda, s, skB) - klossTorque(lambda, s, skA));
-        if (!(change <= bound))
+        const double from = klossTorque(lambda, s, skA);
+        const double to = klossTorque(lambda, s, skB);
+        const double change = std::abs(to - from);
+        const bool passed = s >= nearer && s <= farther;
+        const double largest = passed ? std::numeric_limits<double>::infinity()
+                                      : std::max(std::abs(from), std::abs(to));
+        const double within = torqueChangeBound(lambda, logStep, largest);
+        if (!(change <= bound && change <= within))
             QFAIL(qPrintable(QStringLiteral("T at s = %1 moves by %2, beyond %3")
                                  .arg(s, 0, 'g', 17)
                                  .arg(change, 0, 'g', 17)
-                                 .arg(bound, 0, 'g', 17)));
+                                 .arg(std::min(bound, within), 0, 'g', 17)));
         most = std::max(most, change);
     }
     // For a small step the steepest slip nearly reaches it.
-    if (std::abs(std::log(skB / skA)) < 0.01)
+    if (std::abs(logStep) < 0.01)
         QVERIFY2(most >= 0.99 * bound, qPrintable(QString::number(most / bound)));
 }
 
