@@ -48,17 +48,6 @@ std::optional<TorqueRange> torqueRange(double lambda, double sk, int count) {
     return range;
 }
 
-// Whether the stages' peaks pass over every sampled slip. The peak of a stage stands at its
-// critical slip; as the critical slips sweep down the chart, the stages behind the peak fill
-// the region they sweep, and most of their lines paint only what is painted already, while the
-// stages ahead of it move their samples many columns a run, all one way
-// (BM_RedrawHard/32767/3.6/1e-5/1.0005 and /2.0/1e4/0.9995). Keeping what is painted, and
-// sweeping lines, cost the pen more than they save the plan elsewhere (BM_RedrawQ/32767/1.0001).
-bool peaksSweepEverySlip(std::span<const double> sks, std::span<const double> slips) {
-    const auto [low, high] = std::minmax_element(sks.begin(), sks.end());
-    return low != sks.end() && *low <= slips.front() && *high >= slips.back();
-}
-
 // A stage within the pixel column of T = 0, handed to the pen as its last point.
 struct OneColumnStage {
     QPointF last;
@@ -66,6 +55,28 @@ struct OneColumnStage {
 
 // What is handed to the pen, in the order of the stages.
 using Item = std::variant<OneColumnStage, StageRun>;
+
+// Runs of the same samples joined up to this many stages: a swept sample costs the same whatever
+// the length of its run, and is swept the more often the longer the run, while the samples that
+// are not are planned as before (BM_RedrawQ/32767/1.0001, BM_RedrawHard/32767/4/0.1/1.0001 and
+// /3.6/1e-5/1.0005).
+constexpr int stagesPerSweepingRun = 16 * stagesPerRun;
+
+// Consecutive runs of the same samples joined, up to `stages` stages a run.
+std::vector<Item> joinedRuns(const std::vector<Item>& items, int stages) {
+    std::vector<Item> joined;
+    joined.reserve(items.size());
+    for (const Item& item : items) {
+        const StageRun* run = std::get_if<StageRun>(&item);
+        StageRun* last = joined.empty() ? nullptr : std::get_if<StageRun>(&joined.back());
+        if (run && last && last->count == run->count && last->first + last->stages == run->first &&
+            last->stages + run->stages <= stages)
+            last->stages += run->stages;
+        else
+            joined.push_back(item);
+    }
+    return joined;
+}
 
 } // namespace
 
@@ -152,19 +163,35 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
     }
 
     const bool wholeStages = sks.size() < fewStages;
-    const bool peaksSweep = !wholeStages && peaksSweepEverySlip(sks, slips);
+    if (!wholeStages)
+        items = joinedRuns(items, stagesPerSweepingRun);
     const StagePlan plan(
         curves.columnRule(), curves.startHasColumn(), slips, family.lambda, sks, wholeStages,
-        peaksSweep ? curves.keepPainted() : raster::PaintedAtHeights{}, peaksSweep);
+        wholeStages ? raster::PaintedAtHeights{} : curves.keepPainted(), !wholeStages);
     PenFeeder feeder(curves);
-    const int jobs = int((items.size() + runsPerJob - 1) / runsPerJob);
+    // Each job up to runsPerJob runs, and up to as many stages as that many runs of the usual
+    // length: joined runs make fewer jobs, not longer ones, so that the pen waits no longer for
+    // the first and the threads share the rest as evenly.
+    std::vector<std::size_t> jobStarts;
+    int jobStages = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const StageRun* run = std::get_if<StageRun>(&items[i]);
+        const int runStages = run ? run->stages : 1;
+        if (jobStarts.empty() || i - jobStarts.back() == runsPerJob ||
+            jobStages + runStages > runsPerJob * stagesPerRun) {
+            jobStarts.push_back(i);
+            jobStages = 0;
+        }
+        jobStages += runStages;
+    }
+    jobStarts.push_back(items.size());
+    const int jobs = int(jobStarts.size()) - 1;
     const int threads =
         !wholeStages && jobs >= jobsWorthThreads ? std::min(availableCores(), maxResultSlots) : 1;
     const int slotCount = std::min(2 * threads, maxResultSlots);
     std::vector<std::array<RunPlan, runsPerJob>> results(std::size_t(std::min(slotCount, jobs)));
     const auto itemsOf = [&](int job) {
-        const std::size_t first = std::size_t(job) * runsPerJob;
-        return std::pair(first, std::min(items.size(), first + runsPerJob));
+        return std::pair(jobStarts[std::size_t(job)], jobStarts[std::size_t(job) + 1]);
     };
     computeSideBySide(
         jobs, threads, slotCount,
