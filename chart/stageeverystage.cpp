@@ -41,12 +41,10 @@ IN_BOTH_FORMS void StagePlan::computeEveryStage(const StageRun& run, RunPlan& r)
         samples[f] = r.room.moving[r.room.everyStage[f]];
         r.room.movingSlips[f] = slips_[samples[f]];
     }
-    room(r.room.movingXs, std::size_t(later) * count);
-    room(r.room.movingColumns, std::size_t(later) * count);
-    // At most one change a stage for each, in one allocation.
-    r.room.everyTransitions.reserve(std::size_t(later) * count);
-    for (int t = 1; t <= later; ++t) {
-        double* xs = r.room.movingXs.data() + std::size_t(t - 1) * count;
+    // One stage at a time, so that the room is that of one stage however long the run.
+    double* xs = room(r.room.movingXs, count);
+    int* columns = room(r.room.movingColumns, count);
+    const auto computeStage = [&](int t) {
         if (t < later) {
             const double* s = r.room.movingSlips.data();
             const double stageSk = sk[t];
@@ -56,8 +54,8 @@ IN_BOTH_FORMS void StagePlan::computeEveryStage(const StageRun& run, RunPlan& r)
             for (std::size_t f = 0; f < count; ++f)
                 xs[f] = numbers::singlePrecision(plotX(r.room.lastTorques[samples[f]]));
         }
-        columnsAt({xs, count}, samples, r.room.movingColumns.data() + std::size_t(t - 1) * count);
-    }
+        columnsAt({xs, count}, samples, columns);
+    };
 
     // Such a vertex keeps the x it was last given while its column stays and it and its
     // neighbours have columns. Most of them keep their column from stage to stage, so the ones
@@ -81,8 +79,7 @@ IN_BOTH_FORMS void StagePlan::computeEveryStage(const StageRun& run, RunPlan& r)
     r.room.marked.assign(markRoom(count), 0);
     unsigned char* marked = r.room.marked.data();
     for (int t = 1; t <= later; ++t) {
-        const double* xs = r.room.movingXs.data() + std::size_t(t - 1) * count;
-        const int* columns = r.room.movingColumns.data() + std::size_t(t - 1) * count;
+        computeStage(t);
         for (std::size_t f = 0; f < count; ++f)
             marked[f] = (columns[f] != represented[f]) | (inside[f] ^ 1);
         // The pointers go in as copies: a local whose address is taken could be changed by the
@@ -94,7 +91,7 @@ IN_BOTH_FORMS void StagePlan::computeEveryStage(const StageRun& run, RunPlan& r)
              this](std::size_t f) {
                 const int column = columns[f];
                 if (column == represented[f] &&
-                    (inside[f] || keepsColumn(r, n, t, r.room.everyStage[f])))
+                    (inside[f] || keepsColumn(r, n, r.room.everyStage[f])))
                     return;
                 const int side = rule_.beyond(xs[f]);
                 if (side != 0 && representedSide[f] == side &&
@@ -127,13 +124,12 @@ bool StagePlan::staysBeyond(const RunPlan& r, int n, std::size_t u, int edge,
     return before && after;
 }
 
-// Whether moving sample u, at the same column as before, has a column in stage t, and so have
-// its neighbours. A moving neighbour whose one change was located has a column in every stage.
-bool StagePlan::keepsColumn(const RunPlan& r, int n, int t, std::size_t u) const {
-    const std::size_t count = r.room.everyStage.size();
+// Whether moving sample u, at the same column as before, has a column in the stage whose columns
+// the samples computed in every stage have now, and so have its neighbours. A moving neighbour
+// whose one change was located has a column in every stage.
+bool StagePlan::keepsColumn(const RunPlan& r, int n, std::size_t u) const {
     const auto columnAt = [&](std::size_t place) {
-        return r.room
-            .movingColumns[std::size_t(t - 1) * count + std::size_t(r.room.everyStageOf[place])];
+        return r.room.movingColumns[std::size_t(r.room.everyStageOf[place])];
     };
     const auto hasColumn = [&](std::size_t neighbour) {
         return r.room.everyStageOf[neighbour] < 0 || columnAt(neighbour) != noColumn;

@@ -95,15 +95,47 @@ IN_BOTH_FORMS void StagePlan::locateChanges(const StageRun& run, RunPlan& r) con
     for (std::size_t k = 0; k < count; ++k) {
         const int from = g.firstColumn[k];
         const int to = g.lastColumn[k];
-        const bool shown = std::abs(to - from) == 1 && g.rangeColumn[0][k] == from &&
-                           g.rangeColumn[1][k] == from && g.rangeColumn[2][k] == to &&
-                           g.rangeColumn[3][k] == to;
+        const bool shown = std::abs(to - from) == 1 &&
+                           ((g.rangeColumn[0][k] == from && g.rangeColumn[1][k] == from &&
+                             g.rangeColumn[2][k] == to && g.rangeColumn[3][k] == to) ||
+                            locateByHalving(sk, later, g, k));
         if (!shown)
             continue;
         r.room.located[g.place[k]] = 1;
         r.room.transitions.push_back({std::uint32_t(g.at[k]), samples[k],
                                       numbers::singlePrecision(plotX(g.atTorque[k])), to});
     }
+}
+
+// Where the guess misses (through a long run x is far from a straight line in the stage), the
+// stage is found by halving, as the first whose column is the last stage's, and then shown as a
+// guess is.
+bool StagePlan::locateByHalving(const double* sk, int later, Guesses& g, std::size_t k) const {
+    const std::uint32_t j = g.sample[k];
+    const auto column = [&](double x) { return rule_.column(rule_.heightGrid[j], x); };
+    const int from = g.firstColumn[k];
+    const int to = g.lastColumn[k];
+    int low = 1;
+    int high = later;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (column(sampleX(int(j), sk[middle])) == to)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    const double before = klossTorque(lambda_, g.slip[k], sk[low - 1]);
+    const double at = klossTorque(lambda_, g.slip[k], sk[low]);
+    const SlipBox box = SlipBox::spanning(0, 0, sk[0], sk[later]).atSlip(g.slip[k]);
+    const double peak = peakTorque(lambda_, sk[0]);
+    const XRange beforeXs = plotted(torqueBound(box, peak, g.firstTorque[k], before));
+    const XRange fromXs = plotted(torqueBound(box, peak, at, g.lastTorque[k]));
+    if (column(beforeXs.low) != from || column(beforeXs.high) != from || column(fromXs.low) != to ||
+        column(fromXs.high) != to)
+        return false;
+    g.at[k] = low;
+    g.atTorque[k] = at;
+    return true;
 }
 
 PLAN_IN_BOTH_FORMS(locateChanges)

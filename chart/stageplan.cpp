@@ -160,6 +160,14 @@ double largestLogStep(const double* sk, int stages) {
 
 } // namespace
 
+double StagePlan::sweepingLogStep(const raster::ColumnRule& rule, double lambda) {
+    const double perTorque = std::abs((plotX(1) - plotX(0)) * rule.xFactor);
+    // A sample with a column lies within the bounds, and so its torque within theirs.
+    const double edgeTorque = std::max(std::abs(torqueAtPlotX(rule.left / rule.xFactor)),
+                                       std::abs(torqueAtPlotX(rule.right / rule.xFactor)));
+    return 0.5 / (perTorque * std::min(std::abs(lambda) / 2, edgeTorque));
+}
+
 // The samples swept through a run of monotone critical slips: a sample whose slip is not between
 // the run's first and last critical slip moves one way throughout (the property beside
 // klossTorque()), the same way as every sample on its side of them; with a column throughout, and
@@ -177,6 +185,9 @@ void StagePlan::findSweeps(const StageRun& run, RunPlan& r, const unsigned char*
     // device pixel a stage, far more than any rounding of x.
     const double logStep = largestLogStep(sk, run.stages);
     const double perTorque = std::abs((plotX(1) - plotX(0)) * rule_.xFactor);
+    // In a run too short for any sample to move two columns, none is swept.
+    if (perTorque * torqueChangeBound(lambda_, std::log(sk[run.stages - 1] / sk[0])) < 1)
+        return;
     const SlipBox wholeRun = SlipBox::spanning(0, 0, sk[0], sk[run.stages - 1]);
     const double* first = r.room.firstTorques.data();
     const double* last = r.room.lastTorques.data();

@@ -33,9 +33,9 @@
 // columns it can take. Where it gives one, the sample is settled. Where the pen's painted rows
 // (raster/paintedrows.h) cover every line between those columns of a sample and its neighbours,
 // it is settled too: the lines drawn at it where its first stage put it, and those of its stages,
-// paint only painted pixels. Where the peaks sweep every slip, a sample that moves one way a
-// column a stage at most (the bound beside klossTorque() on how far T moves between two
-// critical slips), between neighbours that do not move the other way, is swept: in every row
+// paint only painted pixels. A sample that moves one way a column a stage at most (the bound
+// beside klossTorque() on how far T moves between two critical slips), between neighbours that
+// do not move the other way, is swept: in every row
 // the lines at it paint from where its first stage's line begins to where its last stage's ends
 // (PolylineFamily::sweepAtHeights() says why), so the pen paints that and holds the sample at its
 // last stage, where every line drawn at it lies within the sweep. A moving sample whose columns
@@ -172,6 +172,10 @@ public:
 
     void computeRun(const StageRun& run, RunPlan& r) const;
 
+    // About the largest step of ln |sk| from a stage to the next at which a sample with a column
+    // under `rule` can still be swept: its x then moves half a device pixel at most.
+    static double sweepingLogStep(const raster::ColumnRule& rule, double lambda);
+
     static constexpr int noColumn = raster::ColumnRule::outside;
 
 private:
@@ -194,10 +198,11 @@ private:
     void locateChanges(const StageRun& run, RunPlan& r) const;
     void locateChangesWide(const StageRun& run, RunPlan& r) const;
     void locateChangesBaseline(const StageRun& run, RunPlan& r) const;
+    bool locateByHalving(const double* sk, int later, Guesses& g, std::size_t k) const;
     void computeEveryStage(const StageRun& run, RunPlan& r) const;
     void computeEveryStageWide(const StageRun& run, RunPlan& r) const;
     void computeEveryStageBaseline(const StageRun& run, RunPlan& r) const;
-    bool keepsColumn(const RunPlan& r, int n, int t, std::size_t u) const;
+    bool keepsColumn(const RunPlan& r, int n, std::size_t u) const;
     bool staysBeyond(const RunPlan& r, int n, std::size_t u, int edge, const double* xs) const;
     void handOnTransitions(const StageRun& run, RunPlan& r) const;
 

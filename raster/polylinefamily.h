@@ -56,7 +56,8 @@ public:
     // heights also depends only on the column of its second vertex.
     bool startHasColumn() const { return drawing_.within(startDevice_); }
     // From now on, keeps what the family paints, row by row, for a plan made on another thread
-    // while it draws. Only where stages sweep over regions they fill is that worth its cost.
+    // while it draws: where stages sweep over regions they fill, most of their lines paint only
+    // what is painted already.
     PaintedAtHeights keepPainted();
     // Whether a line from the start to any point at its height between x = `left` and
     // x = `right` (user units) is drawn in the pen's column at the start: every such x falls in
