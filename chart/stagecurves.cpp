@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <variant>
@@ -62,15 +63,28 @@ using Item = std::variant<OneColumnStage, StageRun>;
 // /3.6/1e-5/1.0005).
 constexpr int stagesPerSweepingRun = 16 * stagesPerRun;
 
-// Consecutive runs of the same samples joined, up to `stages` stages a run.
-std::vector<Item> joinedRuns(const std::vector<Item>& items, int stages) {
+// Consecutive runs of the same samples joined, up to `stages` stages a run, where every stage's
+// critical slip is within a factor of e^logStep of the one before, so that its samples may be
+// swept: elsewhere they move several columns a stage, and a long run only holds more changes.
+std::vector<Item> joinedRuns(const std::vector<Item>& items, std::span<const double> sks,
+                             int stages, double logStep) {
+    const double least = std::exp(-logStep);
+    const double most = std::exp(logStep);
+    // largeSteps[k]: how many of the steps into critical slips 1 to k - 1 are too large.
+    std::vector<int> largeSteps(sks.size() + 1, 0);
+    for (std::size_t k = 1; k < sks.size(); ++k) {
+        const double ratio = sks[k] / sks[k - 1];
+        largeSteps[k + 1] = largeSteps[k] + !(ratio >= least && ratio <= most);
+    }
     std::vector<Item> joined;
     joined.reserve(items.size());
     for (const Item& item : items) {
         const StageRun* run = std::get_if<StageRun>(&item);
         StageRun* last = joined.empty() ? nullptr : std::get_if<StageRun>(&joined.back());
         if (run && last && last->count == run->count && last->first + last->stages == run->first &&
-            last->stages + run->stages <= stages)
+            last->stages + run->stages <= stages &&
+            largeSteps[std::size_t(run->first + run->stages)] ==
+                largeSteps[std::size_t(last->first + 1)])
             last->stages += run->stages;
         else
             joined.push_back(item);
@@ -164,7 +178,8 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
 
     const bool wholeStages = sks.size() < fewStages;
     if (!wholeStages)
-        items = joinedRuns(items, stagesPerSweepingRun);
+        items = joinedRuns(items, sks, stagesPerSweepingRun,
+                           StagePlan::sweepingLogStep(curves.columnRule(), family.lambda));
     const StagePlan plan(
         curves.columnRule(), curves.startHasColumn(), slips, family.lambda, sks, wholeStages,
         wholeStages ? raster::PaintedAtHeights{} : curves.keepPainted(), !wholeStages);
