@@ -39,6 +39,9 @@ private slots:
     void polylineBetweenPaintedDots();
     void familyDrawnWholeOrAsChanges_data();
     void familyDrawnWholeOrAsChanges();
+    void familySweptAsDrawnStageByStage_data();
+    void familySweptAsDrawnStageByStage();
+    void lineRowsAreTheStroke();
     void columnsAlikeInBothVectorForms();
     void paintedRowsClaimOnlyWhatWasPainted();
 };
@@ -476,6 +479,113 @@ void TestRaster::familyDrawnWholeOrAsChanges() {
         QVERIFY2(samePoint(atHeights.penPosition(), whole.penPosition()), which);
         QVERIFY2(samePoint(changes.penPosition(), whole.penPosition()), which);
     }
+}
+
+void TestRaster::familySweptAsDrawnStageByStage_data() {
+    QTest::addColumn<QSize>("device");
+    QTest::addColumn<int>("penWidth");
+    QTest::addColumn<int>("way");
+    for (const int way : {1, -1}) {
+        const char* side = way > 0 ? "right" : "left";
+        QTest::addRow("width 1, moving %s", side) << QSize(90, 70) << 1 << way;
+        QTest::addRow("width 2, moving %s", side) << QSize(90, 70) << 2 << way;
+        QTest::addRow("width 3, moving %s", side) << QSize(90, 70) << 3 << way;
+        QTest::addRow("width 4, twice the pixels, moving %s", side) << QSize(180, 140) << 4 << way;
+    }
+}
+
+// A run of polylines at the heights whose vertices all move one way, each by less than a device
+// pixel a polyline and some not at all: its first polyline and the sweep of every line paint
+// the pixels of every polyline drawn in full, the lines kept paint them again, and the polyline
+// held afterwards is the last one, as the changes that follow it show.
+void TestRaster::familySweptAsDrawnStageByStage() {
+    QFETCH(QSize, device);
+    QFETCH(int, penWidth);
+    QFETCH(int, way);
+    const QRgb black = qRgb(0, 0, 0);
+    constexpr int vertices = 40;
+    constexpr int polylines = 14;
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        std::mt19937 random(seed * 104729u + unsigned(penWidth));
+        std::vector<double> heights;
+        for (int i = 0; i < vertices; ++i)
+            heights.push_back(40 + i * 1100.0 / vertices +
+                              std::uniform_real_distribution<double>(-12, 12)(random));
+        // A device pixel is 1200 / width user units; a vertex moves up to 0.9 of one a polyline.
+        const double pixel = 1200.0 / device.width();
+        std::vector<double> xs, speeds;
+        for (int i = 0; i < vertices; ++i) {
+            xs.push_back(std::uniform_real_distribution<double>(300, 900)(random));
+            speeds.push_back(std::uniform_int_distribution<int>(0, 4)(random) == 0
+                                 ? 0
+                                 : way * std::uniform_real_distribution<double>(0, 0.9)(random) *
+                                       pixel);
+        }
+        const QPointF start(std::uniform_real_distribution<double>(400, 800)(random), 10);
+        ImageSurface whole(device, penWidth), swept(device, penWidth);
+        {
+            raster::PolylineFamily byStages(whole, start, black, heights);
+            raster::PolylineFamily bySweeps(swept, start, black, heights);
+            const raster::ColumnRule rule = bySweeps.columnRule();
+            const auto columnsOf = [&](const std::vector<double>& at) {
+                std::vector<int> columns(at.size());
+                raster::columnsAtHeights(rule, at, nullptr, columns.data());
+                return columns;
+            };
+            const std::vector<double> first = xs;
+            std::vector<double> last = xs;
+            for (int polyline = 0; polyline < polylines; ++polyline) {
+                for (int i = 0; i < vertices; ++i)
+                    last[i] = first[i] + polyline * speeds[i];
+                byStages.addAtHeights(last);
+            }
+            const std::vector<int> from = columnsOf(first);
+            const std::vector<int> to = columnsOf(last);
+            bySweeps.addAtHeights(first);
+            std::vector<raster::PolylineFamily::Sweep> sweeps;
+            std::vector<raster::PolylineFamily::Change> placed;
+            for (int i = 0; i < vertices; ++i) {
+                sweeps.push_back({std::uint32_t(i), i > 0 ? from[i - 1] : 0, from[i],
+                                  i > 0 ? to[i - 1] : 0, to[i]});
+                placed.push_back({std::uint32_t(i), to[i], last[i]});
+            }
+            bySweeps.sweepAtHeights(sweeps);
+            bySweeps.placeAtHeights(placed);
+            // One vertex moved far on, from the last polyline: drawn from where it was placed.
+            std::vector<double> after = last;
+            after[vertices / 2] += 200;
+            byStages.addAtHeights(after);
+            const std::vector<int> afterColumns = columnsOf(after);
+            const raster::PolylineFamily::Change moved{
+                std::uint32_t(vertices / 2), afterColumns[vertices / 2], after[vertices / 2]};
+            bySweeps.changeAtHeights({&moved, 1});
+        }
+        const QByteArray which = QByteArray("seed ") + QByteArray::number(seed);
+        QVERIFY2(swept.image() == whole.image(), which);
+        QVERIFY2(swept.recordRedrawn() == swept.image(), which + ": the lines kept");
+        QVERIFY2(samePoint(swept.penPosition(), whole.penPosition()), which);
+    }
+}
+
+// The rows lineRows() gives are the pixels stroke() paints, row by row, none of them empty.
+void TestRaster::lineRowsAreTheStroke() {
+    const QPoint a(20, 20);
+    for (int width : {1, 2, 3, 4, 5})
+        for (const QPoint step :
+             {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1), QPoint(-1, 1), QPoint(2, 1),
+              QPoint(7, -2), QPoint(-3, 2), QPoint(1, 5), QPoint(12, 1), QPoint(0, -4)}) {
+            const raster::PixelPen pen(width);
+            std::vector<raster::PixelPen::RowSpan> rows;
+            pen.lineRows(a, a + step, rows);
+            QImage fromRows(48, 40, QImage::Format_RGB32);
+            fromRows.fill(Qt::white);
+            for (const raster::PixelPen::RowSpan& row : rows) {
+                QVERIFY(row.first <= row.last);
+                for (int u = row.first; u <= row.last; ++u)
+                    fromRows.setPixel(u, row.row, qRgb(0, 0, 0));
+            }
+            QCOMPARE(fromRows, strokeImage(width, {{a, a + step}}));
+        }
 }
 
 // The columns of a family's vertices, four at a time in the wide form and one by one in the
