@@ -5,8 +5,10 @@
 //
 //   column     the pixel column of the pen's grid a sample's vertex is drawn from (ColumnRule);
 //              a vertex outside the pen's bounds has none, and lies beyond an edge or not.
-//   run        up to stagesPerRun consecutive stages with the same number of samples, planned as
-//              one: the first stage in full, each later one as its changes to the stage before.
+//   run        consecutive stages with the same number of samples, planned as one: the first
+//              stage in full, each later one as its changes to the stage before; up to
+//              stagesPerRun, joined into longer ones where their samples can be swept
+//              (stagecurves.cpp).
 //   settled    a sample whose column is the same in every stage of a run, as are its neighbours'
 //              columns, or that lies beyond one edge throughout, as its neighbours do, or whose
 //              lines lie within what the pen has painted already wherever in the run it and its
@@ -60,8 +62,8 @@
 namespace chart {
 
 // Long enough that most columns hold through a run when stages nearly coincide, short enough that
-// most of a run's samples that do change change column once, which is found without the stages
-// around it.
+// most of a run's samples that do change and cannot be swept change column once, which is found
+// without the stages around it.
 inline constexpr int stagesPerRun = 32;
 
 // A run: its stages' index among the critical slips handed to the plan, how many, and the
