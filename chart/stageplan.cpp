@@ -204,12 +204,20 @@ void StagePlan::findSweeps(const StageRun& run, RunPlan& r, const unsigned char*
     unsigned char* lineSwept = r.room.lineSwept.data();
     direction[-1] = 0;
     oneWay[-1] = startHasColumn_;
+    // The columns a sample takes through the run, by the bound that allows for every rounding,
+    // are those between its first and last stage's: the lines of every stage lie between the
+    // first's and the last's, each end moving as little as a rounding of x near a column's edge.
+    const int* firstColumns = r.firstColumns.data();
+    const int* lowColumns = r.room.lowColumns.data();
+    const int* highColumns = r.room.highColumns.data();
     for (int j = 0; j < n; ++j) {
         direction[j] = static_cast<signed char>((last[j] > first[j]) - (last[j] < first[j]));
         const double step =
             perTorque *
             torqueChangeBound(lambda_, logStep, std::max(std::abs(first[j]), std::abs(last[j])));
-        oneWay[j] = always[j] & !wholeRun.atSlip(slips_[j]).peakWithin() & (step <= 0.5);
+        const bool between = lowColumns[j] == std::min(firstColumns[j], lastColumns[j]) &&
+                             highColumns[j] == std::max(firstColumns[j], lastColumns[j]);
+        oneWay[j] = always[j] & !wholeRun.atSlip(slips_[j]).peakWithin() & (step <= 0.5) & between;
     }
     for (int j = 0; j < n; ++j)
         lineSwept[j] = oneWay[j - 1] & oneWay[j] & (direction[j - 1] * direction[j] >= 0);
@@ -217,7 +225,6 @@ void StagePlan::findSweeps(const StageRun& run, RunPlan& r, const unsigned char*
     unsigned char* swept = r.swept.data();
     // Only where the sample changes column more than once: one that changes once is located at
     // the cost of two samples and handed on as one change, cheaper than painting two sweeps.
-    const int* firstColumns = r.firstColumns.data();
     for (int j = 0; j < n; ++j)
         swept[j] = lineSwept[j] & lineSwept[j + 1] & (settled[j] ^ 1) &
                    (std::abs(std::int64_t(lastColumns[j]) - firstColumns[j]) >= 2);

@@ -78,9 +78,10 @@ public:
     void changeAtHeights(std::span<const Change> changes);
 
     // A line of the polylines at the heights, from the vertex before `index` (the start for 0) to
-    // vertex `index`, through a run of polylines in which its two ends keep columns and move the
-    // same way, each a column at a time at most: columns `from` and `to` of its ends in the
-    // run's first polyline, `fromLast` and `toLast` in its last.
+    // vertex `index`, through a run of polylines in which each end keeps a column between its
+    // columns in the run's first polyline, `from` and `to`, and its last, `fromLast` and
+    // `toLast`, both ends moving the same way from the first to the last (or not at all), and
+    // each a column at a time at most.
     struct Sweep {
         std::uint32_t index;
         int from;
@@ -88,12 +89,13 @@ public:
         int fromLast;
         int toLast;
     };
-    // Paints what such lines paint in every polyline of their runs. In each row the pixels of the
-    // line move one column at a time at most, since a column more at one end moves either side
-    // of the pen's shape around it by at most one, and every row holds a pixel
-    // (PixelPen::lineRows()); so the rows of the lines between hold no gap, and run from where
-    // the first line begins to where the last one ends (the other way round when they move
-    // left). The polyline held is left as it was.
+    // Paints what such lines paint in every polyline of their runs. Either side of a row of the
+    // pen's shape around a line moves one way as either end does, and by a column at most when
+    // an end moves by one, and every row holds a pixel (PixelPen::lineRows()): so each
+    // polyline's row lies between the first's and the last's, the rows of consecutive polylines
+    // overlap or touch, and together they run from where the first line begins to where the
+    // last one ends (the other way round when they move left). The polyline held is left as it
+    // was.
     void sweepAtHeights(std::span<const Sweep> sweeps);
     // Vertices of the polyline held moved without drawing, by ascending index: every line at
     // their new places paints only what sweepAtHeights() painted.

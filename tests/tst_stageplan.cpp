@@ -135,23 +135,27 @@ void TestStagePlan::changesGiveEveryStage() {
         QVERIFY(change.index + 1 == std::uint32_t(count) || swept[change.index + 1]);
         QCOMPARE(change.x, exactX(int(change.index), stagesPerRun - 1));
     }
-    // A swept line's ends: their columns in the first and last stage as given, and in every stage
-    // a column, at most one from the stage before's, moving one way, the same for both ends.
+    // A swept line's ends: their columns in the first and last stage as given, the two moving
+    // the same way from the first to the last or not at all, and in every stage a column between
+    // those, at most one from the stage before's.
     for (const auto& sweep : r.sweeps) {
         const int j = int(sweep.index);
         const std::array<int, 2> firstColumns = {sweep.from, sweep.to};
         const std::array<int, 2> lastColumns = {sweep.fromLast, sweep.toLast};
-        int way = 0;
+        if (j > 0)
+            QVERIFY2((sweep.fromLast - sweep.from) * (sweep.toLast - sweep.to) >= 0,
+                     qPrintable(QStringLiteral("the line to sample %1 moves apart").arg(j)));
         for (int end = j == 0 ? 1 : 0; end < 2; ++end) {
             const int sample = j - 1 + end;
             QCOMPARE(columnOf(exactX(sample, 0)), firstColumns[end]);
             QCOMPARE(columnOf(exactX(sample, stagesPerRun - 1)), lastColumns[end]);
+            const int least = std::min(firstColumns[end], lastColumns[end]);
+            const int most = std::max(firstColumns[end], lastColumns[end]);
             for (int t = 1; t < stagesPerRun; ++t) {
-                const int step = columnOf(exactX(sample, t)) - columnOf(exactX(sample, t - 1));
-                QVERIFY(columnOf(exactX(sample, t)) != StagePlan::noColumn);
-                QVERIFY2(std::abs(step) <= 1 && step * way >= 0,
+                const int column = columnOf(exactX(sample, t));
+                const int step = column - columnOf(exactX(sample, t - 1));
+                QVERIFY2(column >= least && column <= most && std::abs(step) <= 1,
                          qPrintable(QStringLiteral("sample %1, stage %2").arg(sample).arg(t)));
-                way = step != 0 ? step : way;
             }
         }
     }
