@@ -219,10 +219,21 @@ void PixelPen::lineRows(QPoint from, QPoint to, std::vector<RowSpan>& rows) cons
     for (const QPoint end : {from, to})
         for (std::size_t k = 0; k < dot_.size(); ++k)
             take(end.y() + top_ + int(k), end.x() + dot_[k].first, end.x() + dot_[k].last);
-    if (banded)
-        forBandRows(dx, dy, band.first, band.last, [&](int row, int first, int last) {
-            take(from.y() + row, from.x() + first, from.x() + last);
-        });
+    if (!banded)
+        return;
+    // A short line's band as prepared, which is what forBandRows() works out.
+    if (!shapes_.empty() && std::abs(dx) <= shortX && std::abs(dy) <= shortY) {
+        const BandShape& shape = shapes_[std::size_t(shapeOf(dx, dy))];
+        for (int k = 0; k < shape.end - shape.begin; ++k) {
+            const Span& span = shapeSpans_[std::size_t(shape.begin + k)];
+            if (span.first <= span.last)
+                take(from.y() + shape.top + k, from.x() + span.first, from.x() + span.last);
+        }
+        return;
+    }
+    forBandRows(dx, dy, band.first, band.last, [&](int row, int first, int last) {
+        take(from.y() + row, from.x() + first, from.x() + last);
+    });
 }
 
 bool PixelPen::stroke(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const {

@@ -567,25 +567,30 @@ void TestRaster::familySweptAsDrawnStageByStage() {
     }
 }
 
-// The rows lineRows() gives are the pixels stroke() paints, row by row, none of them empty.
+// The rows lineRows() gives are the pixels stroke() paints, row by row, none of them empty, with
+// the short lines prepared or not.
 void TestRaster::lineRowsAreTheStroke() {
     const QPoint a(20, 20);
+    const QPoint steps[] = {QPoint(0, 0),  QPoint(1, 0),  QPoint(0, 1),  QPoint(1, 1),
+                            QPoint(-1, 1), QPoint(2, 1),  QPoint(7, -2), QPoint(-3, 2),
+                            QPoint(1, 5),  QPoint(12, 1), QPoint(0, -4)};
     for (int width : {1, 2, 3, 4, 5})
-        for (const QPoint step :
-             {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1), QPoint(-1, 1), QPoint(2, 1),
-              QPoint(7, -2), QPoint(-3, 2), QPoint(1, 5), QPoint(12, 1), QPoint(0, -4)}) {
-            const raster::PixelPen pen(width);
-            std::vector<raster::PixelPen::RowSpan> rows;
-            pen.lineRows(a, a + step, rows);
-            QImage fromRows(48, 40, QImage::Format_RGB32);
-            fromRows.fill(Qt::white);
-            for (const raster::PixelPen::RowSpan& row : rows) {
-                QVERIFY(row.first <= row.last);
-                for (int u = row.first; u <= row.last; ++u)
-                    fromRows.setPixel(u, row.row, qRgb(0, 0, 0));
+        for (const ShortLines shortLines : {ShortLines::asMade, ShortLines::prepared})
+            for (const QPoint step : steps) {
+                raster::PixelPen pen(width);
+                if (shortLines == ShortLines::prepared)
+                    pen.prepareShortLines();
+                std::vector<raster::PixelPen::RowSpan> rows;
+                pen.lineRows(a, a + step, rows);
+                QImage fromRows(48, 40, QImage::Format_RGB32);
+                fromRows.fill(Qt::white);
+                for (const raster::PixelPen::RowSpan& row : rows) {
+                    QVERIFY(row.first <= row.last);
+                    for (int u = row.first; u <= row.last; ++u)
+                        fromRows.setPixel(u, row.row, qRgb(0, 0, 0));
+                }
+                QCOMPARE(fromRows, strokeImage(width, {{a, a + step}}));
             }
-            QCOMPARE(fromRows, strokeImage(width, {{a, a + step}}));
-        }
 }
 
 // The columns of a family's vertices, four at a time in the wide form and one by one in the
