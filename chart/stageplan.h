@@ -35,15 +35,16 @@
 // columns it can take. Where it gives one, the sample is settled. Where the pen's painted rows
 // (raster/paintedrows.h) cover every line between those columns of a sample and its neighbours,
 // it is settled too: the lines drawn at it where its first stage put it, and those of its stages,
-// paint only painted pixels. A sample that moves one way a column a stage at most (the bound
-// beside klossTorque() on how far T moves between two critical slips), between neighbours that
-// do not move the other way, is swept: in every row
-// the lines at it paint from where its first stage's line begins to where its last stage's ends
-// (PolylineFamily::sweepAtHeights() says why), so the pen paints that and holds the sample at its
-// last stage, where every line drawn at it lies within the sweep. A moving sample whose columns
-// in the first and last stage are neighbours changes column once; the stage where it does is
-// guessed from a straight line through its two ends and shown by the same bound applied to the
-// stages before and from it. The runs are independent, so they are planned side by side and
+// paint only painted pixels. A sample that moves one way, whose range gives no column beyond
+// those of its first and last stage, and that moves a column a stage at most (the bound beside
+// klossTorque() on how far T moves between two critical slips), between neighbours that do not
+// move the other way, is swept: in every row the lines at it paint from where its first stage's
+// line begins to where its last stage's ends (PolylineFamily::sweepAtHeights() says why), so
+// the pen paints that and holds the sample at its last stage, where every line drawn at it lies
+// within the sweep. A moving sample whose columns in the first and last stage are neighbours
+// changes column once; the stage where it does is guessed from a straight line through its two
+// ends, or found by halving where that misses, and shown by the same bound applied to the stages
+// before and from it. The runs are independent, so they are planned side by side and
 // handed on in the order of the stages, which the pen's skipping of lines depends on.
 // tests/tst_redrawpicture.cpp and tests/tst_redrawrandom.cpp hold the result to the chart drawn
 // one line per segment; tests/tst_stageplan.cpp holds the plan to the samples, without a pen.
