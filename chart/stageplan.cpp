@@ -150,6 +150,15 @@ IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
 
 namespace {
 
+// How far a swept sample's x may move from one stage to the next, in device pixels: little enough
+// that its column moves by one at most, far more than any rounding of x.
+constexpr double sweptStepPixels = 0.5;
+
+// Device pixels along x per unit of torque.
+double pixelsPerTorque(const raster::ColumnRule& rule) {
+    return std::abs((plotX(1) - plotX(0)) * rule.xFactor);
+}
+
 // The largest step of ln |sk| from a stage of the run to the next.
 double largestLogStep(const double* sk, int stages) {
     double largest = 0;
@@ -161,11 +170,10 @@ double largestLogStep(const double* sk, int stages) {
 } // namespace
 
 double StagePlan::sweepingLogStep(const raster::ColumnRule& rule, double lambda) {
-    const double perTorque = std::abs((plotX(1) - plotX(0)) * rule.xFactor);
     // A sample with a column lies within the bounds, and so its torque within theirs.
     const double edgeTorque = std::max(std::abs(torqueAtPlotX(rule.left / rule.xFactor)),
                                        std::abs(torqueAtPlotX(rule.right / rule.xFactor)));
-    return 0.5 / (perTorque * std::min(std::abs(lambda) / 2, edgeTorque));
+    return sweptStepPixels / (pixelsPerTorque(rule) * std::min(std::abs(lambda) / 2, edgeTorque));
 }
 
 // The samples swept through a run of monotone critical slips: a sample whose slip is not between
@@ -181,10 +189,10 @@ void StagePlan::findSweeps(const StageRun& run, RunPlan& r, const unsigned char*
     const int n = run.count;
     const double* sk = sks_.data() + run.first;
     // A sample moving one way has |T| within its first and last stage's on the way; by the bound
-    // beside klossTorque() it moves a column a stage at most where that keeps its x within half a
-    // device pixel a stage, far more than any rounding of x.
+    // beside klossTorque() it moves a column a stage at most where that keeps its x within
+    // sweptStepPixels a stage.
     const double logStep = largestLogStep(sk, run.stages);
-    const double perTorque = std::abs((plotX(1) - plotX(0)) * rule_.xFactor);
+    const double perTorque = pixelsPerTorque(rule_);
     // In a run too short for any sample to move two columns, none is swept.
     if (perTorque * torqueChangeBound(lambda_, std::log(sk[run.stages - 1] / sk[0])) < 1)
         return;
@@ -217,7 +225,8 @@ void StagePlan::findSweeps(const StageRun& run, RunPlan& r, const unsigned char*
             torqueChangeBound(lambda_, logStep, std::max(std::abs(first[j]), std::abs(last[j])));
         const bool between = lowColumns[j] == std::min(firstColumns[j], lastColumns[j]) &&
                              highColumns[j] == std::max(firstColumns[j], lastColumns[j]);
-        oneWay[j] = always[j] & !wholeRun.atSlip(slips_[j]).peakWithin() & (step <= 0.5) & between;
+        oneWay[j] = always[j] & !wholeRun.atSlip(slips_[j]).peakWithin() &
+                    (step <= sweptStepPixels) & between;
     }
     for (int j = 0; j < n; ++j)
         lineSwept[j] = oneWay[j - 1] & oneWay[j] & (direction[j - 1] * direction[j] >= 0);
