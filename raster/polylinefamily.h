@@ -8,7 +8,7 @@
 // tests/tst_redrawpicture.cpp checks against one line per sample. QPainter's antialiased and
 // aliased rasterisers both depend on where a line is cut, so they cannot be reduced that way, and
 // one QPainter::drawLine per sample costs far more than the whole redraw (BM_PlainLines against
-// BM_Redraw in `make bench`; the figures are in the README).
+// BM_Redraw in `make bench`; the figures are in docs/performance.md).
 
 #include "columnrule.h"
 #include "devicedrawing.h"
