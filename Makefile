@@ -88,7 +88,7 @@ fuzz: sanitized
 package: build
 	cd $(BUILD_DIR) && cpack
 
-# Speed on this machine, in medians of repeated runs; the table in the README comes from here.
+# Speed on this machine, in medians of repeated runs (one run's figures: docs/performance.md).
 bench: build
 	$(BUILD_DIR)/bench/bench_redraw
 
