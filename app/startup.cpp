@@ -54,8 +54,8 @@ void holdOrExit(QtMsgType type, const QMessageLogContext& context, const QString
     held->append({type, text, context.category, context.file, context.line, context.function});
 }
 
-// Ample for a server that answers: a job takes a few tens of milliseconds (BM_Print), and the
-// window has closed by then, well within a second, when the server does not answer.
+// Ample for a server that answers: a job takes a small part of it (BM_Print in `make bench`),
+// and the window has closed by then, well within a second, when the server does not answer.
 constexpr std::chrono::milliseconds lastPrintWait{500};
 
 } // namespace
