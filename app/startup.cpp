@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QList>
 #include <QTranslator>
+#include <QUtf8StringView>
 
 #include <chrono>
 #include <cstdio>
@@ -54,23 +55,77 @@ void holdOrExit(QtMsgType type, const QMessageLogContext& context, const QString
     held->append({type, text, context.category, context.file, context.line, context.function});
 }
 
+// "\\x1b", "\\u009b": the prefix and the value in at least `digits` hexadecimal digits.
+QByteArray hexEscape(const char* prefix, char32_t value, qsizetype digits) {
+    return prefix + QByteArray::number(static_cast<uint>(value), 16).rightJustified(digits, '0');
+}
+
+// How a character is shown in a line for the terminal: a control character (the second set,
+// U+0080 to U+009F, among them, which some terminals obey too) and the backslash as an escape;
+// none for any other character, which is shown as it is.
+QByteArray escapeOf(char32_t character) {
+    switch (character) {
+    case '\\':
+        return "\\\\";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        break;
+    }
+    if (QChar::category(character) != QChar::Other_Control)
+        return {};
+    return character < 0x80 ? hexEscape("\\x", character, 2) : hexEscape("\\u", character, 4);
+}
+
+// The length of the UTF-8 character that `text` begins with, told by its first byte; 0 where the
+// bytes are no UTF-8 character.
+qsizetype utf8Length(QByteArrayView text) {
+    const auto first = static_cast<unsigned char>(text.front());
+    const qsizetype length = first < 0x80 ? 1 : first >= 0xf0 ? 4 : first >= 0xe0 ? 3 : 2;
+    if (text.size() < length || !QUtf8StringView(text.data(), length).isValidUtf8())
+        return 0;
+    return length;
+}
+
 // Ample for a server that answers: a job takes a small part of it (BM_Print in `make bench`),
 // and the window has closed by then, well within a second, when the server does not answer.
 constexpr std::chrono::milliseconds lastPrintWait{500};
 
 } // namespace
 
+QByteArray visibleText(QByteArrayView text) {
+    QByteArray visible;
+    while (!text.isEmpty()) {
+        const qsizetype length = utf8Length(text);
+        if (length == 0) {
+            visible += hexEscape("\\x", static_cast<unsigned char>(text.front()), 2);
+            text = text.sliced(1);
+            continue;
+        }
+        const QByteArrayView character = text.first(length);
+        const QByteArray escape = escapeOf(QString::fromUtf8(character).toUcs4().value(0));
+        visible += escape.isEmpty() ? character.toByteArray() : escape;
+        text = text.sliced(length);
+    }
+    return visible;
+}
+
 QByteArray noDisplayLine(const QString& platformFailure) {
     if (!platformFailure.isEmpty())
         return QByteArray("Quorvane: 无法加载显示平台，无法打开窗口 / cannot load the display "
                           "platform, cannot open the window: ") +
-               platformFailure.simplified().toUtf8();
+               visibleText(platformFailure.simplified().toUtf8());
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty())
         return "Quorvane: 没有可用的显示器（未设置 DISPLAY），无法打开窗口 / no usable display "
                "(DISPLAY is not set), cannot open the window";
-    return "Quorvane: 无法连接显示器 " + display + "，无法打开窗口 / cannot connect to display " +
-           display + ", cannot open the window";
+    const QByteArray shown = visibleText(display);
+    return "Quorvane: 无法连接显示器 " + shown + "，无法打开窗口 / cannot connect to display " +
+           shown + ", cannot open the window";
 }
 
 DisplayCheck::DisplayCheck() {

@@ -5,6 +5,7 @@
 // how it ends with a print job still waiting on its server.
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 class QApplication;
 
@@ -23,8 +24,14 @@ public:
 };
 
 // The line printed when the window cannot be opened: with Qt's reason when the platform plugin
-// itself could not be loaded, else naming the display that was asked for.
+// itself could not be loaded, else naming the display that was asked for. Both come from the
+// environment, and either is shown as visibleText, so that the line stays one line of text.
 QByteArray noDisplayLine(const QString& platformFailure);
+
+// UTF-8 text as it can be printed to a terminal: a control character written as an escape ("\n",
+// "\t", "\r", "\x1b", "\u009b" for one of the second set), a byte that is no UTF-8 as "\xff",
+// a backslash as "\\" so that every escape reads one way; every other character as it is.
+QByteArray visibleText(QByteArrayView text);
 
 // Qt's built-in texts (button captions, the context menus of fields and sliders) in Simplified
 // Chinese, whatever the user's locale, like the rest of the interface. False where Qt's Chinese

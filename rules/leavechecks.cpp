@@ -30,6 +30,11 @@ struct Check {
     std::function<bool()> beyondTheField = [] { return false; };
 };
 
+// The smallest λ2 its slider can hold, at position 1. The coupling writes λ2's slider after
+// every check that passes, and a λ2 below this is put back at it, so a λav below it leaves no λ2
+// that can stay within (0, λav]: its text would break the rule at the next leave.
+constexpr double smallestLowerBound = 0.001;
+
 std::optional<double> valueOf(const FormControls& form, int field) {
     return chart::strictNumberOf(*form.PARA1[field]);
 }
@@ -96,13 +101,14 @@ std::vector<Check> parameterChecks(const FormControls& form) {
         {param::lambda2,
          [value](double v) {
              const std::optional<double> mean = value(param::lambdaAv);
-             return v > 0 && mean && v <= *mean;
+             return v > 0 && mean && v <= *mean && *mean >= smallestLowerBound;
          },
          message::notWithinLowerBound, fixed("0.001"),
-         // No λ2 lies within (0, λav]; the checks before have held λav at 0 or above.
+         // No λ2 stays within (0, λav]: λav is 0, or below every value the λ2 slider can hold,
+         // to which the coupling puts λ2 back. The checks before have held λav at 0 or above.
          [value] {
              const std::optional<double> mean = value(param::lambdaAv);
-             return mean && *mean == 0;
+             return mean && *mean < smallestLowerBound;
          }},
     };
 }

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Starts the real program where no display can be had: with none set, and with one that no X
-# server serves. Each start must end at once with status 1 and one line on standard error that
-# says so in Chinese and in English, never with Qt's abort.
+# server serves, or one whose name holds control characters. Each start must end at once with
+# status 1 and one line of plain text on standard error that says so in Chinese and in English,
+# never with Qt's abort.
 set -uo pipefail
 program=$1
 work=$(mktemp -d)
@@ -36,6 +37,23 @@ check "default platform, no display set" -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -
 check "default platform, display :$absent served by nobody" -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
     DISPLAY=":$absent"
 grep -q ":$absent" "$work/err" || fail "the line does not name the display :$absent"
+# Control characters in the display's name, or in the platform's (which Qt writes in lower case),
+# reach the terminal as text, escaped, and the line stays one line: only its own newline ends it,
+# and nothing in it is a control character (C0, DEL, or the second set U+0080 to U+009F, which
+# some terminals obey too).
+plain_text() {
+    local what=$1
+    ! LC_ALL=C grep -qP '[\x00-\x1f\x7f]|\xc2[\x80-\x9f]' <(head -c -1 "$work/err") ||
+        fail "$what: a control character on standard error"
+}
+hostile=":$absent"$'\n\e[31m\e]0;x\a\xc2\x9b\\'
+check "display with a newline and escapes" -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY="$hostile"
+plain_text "display with a newline and escapes"
+grep -qF ":$absent"'\n\x1b[31m\x1b]0;x\x07\u009b\\,' "$work/err" ||
+    fail "the display's name is not shown escaped"
+check "platform with a newline and escapes" QT_QPA_PLATFORM=$'bo\e[2jgus\r' DISPLAY=
+plain_text "platform with a newline and escapes"
+grep -qF 'bo\x1b[2jgus' "$work/err" || fail "the platform's name is not shown escaped"
 # A platform that does not exist, with or without a display: Qt's reason is kept, not taken for a
 # display that cannot be reached.
 for display in "" ":$absent"; do

@@ -6,22 +6,25 @@
 // rules as computed from the texts.
 //
 // What runs of over two hundred thousand actions found, and what is asserted:
-// - After a passing check λ > 0, Sm > 0, N > 0, q > 0, λpr1 >= 0, λpr2 >= 0 and 0 <= λav <= λ hold
-//   exactly, and so does every slider mirroring its bound. λ1 · λ2 = λav² holds within 5e-15.
+// - After a passing check λ > 0, Sm > 0, N > 0, q > 0, λpr1 >= 0, λpr2 >= 0 and 0.001 <= λav <= λ
+//   hold exactly (0.001 being the least λ2 its slider holds), and so does every slider mirroring
+//   its bound. λ1 · λ2 = λav² holds within 5e-15.
 // - λ2 <= λav and λ1 >= λav hold exactly after all but a few checks, which leave a bound up to
 //   0.001 beyond λav: λ1 typed equal to a λav that is no whole number of thousandths is put on
 //   its slider a hair away, and the bounds settle around it on the sliders' grid.
 // - Where an end of a slider's range is why a bound lies beyond λav, the test names the end and
 //   asserts what the held slider leaves instead: λ2's slider at 1 with λ2 "0.001" (λav below
-//   0.001); λ1's slider at 1, which no lift then moves, with λ2 from its own slider (λav below
-//   0.0015); λ1's slider at 3000 with λ1 3 (λav above 3). The product is still asserted there.
+//   0.001, after a slider move: no check passes there); λ1's slider at 1, which no lift then
+//   moves, with λ2 from its own slider (λav below 0.0015); λ1's slider at 3000 with λ1 3 (λav
+//   above 3). The product is still asserted there.
 // - Where λav² or a quotient of it lies beyond double's normal range (λav below about 1e-154 or
 //   above about 1e154) the product cannot be kept; a bound whose quotient has no double value
-//   keeps its text, and λ2 may come out as 0. The test names that case and asserts the rest.
+//   keeps its text. The test names that case and asserts the rest.
 // - No chain of nested handlings went deeper than 8 slider changes, 4 leave checks and 9 redraws
 //   in one action.
-// - After a box the focus is never in a bound that λav leaves no value to pass: λ2 with λav 0, λ1
-//   with λav above 3 (both among the typed texts); the focus is in λav there instead.
+// - After a box the focus is never in a bound that λav leaves no value to pass: λ2 with λav below
+//   0.001 (0 among it), λ1 with λav above 3 (all among the typed texts); the focus is in λav there
+//   instead.
 // - After every message box the window is active again by itself, with or without a window
 //   manager. With openbox under a sanitized build on two busy cores, the window now and then lost
 //   the activation in an action that showed no box (a drag of a slider, a long text typed), once
@@ -275,7 +278,8 @@ public:
                 {*v[ratio] > 0, "q > 0"},
                 {*v[prestage1] >= 0, "λpr1 >= 0"},
                 {*v[prestage2] >= 0, "λpr2 >= 0"},
-                {0 <= *v[lambdaAv] && *v[lambdaAv] <= lambdaValue, "0 <= λav <= λ"},
+                // Below 0.001 λ2's slider would leave λ2 above λav, and the next leave would fail.
+                {sliderGrid <= *v[lambdaAv] && *v[lambdaAv] <= lambdaValue, "0.001 <= λav <= λ"},
             }};
             for (const auto& [holds, rule] : exact)
                 if (!holds)
@@ -364,10 +368,6 @@ public:
             return;
         if (l2 > 0)
             ++tally[context + "λ2 > 0"];
-        else if (l2 == 0 && !normal(square))
-            // λav² lies below double range: λ2 = λav² / λ1 comes out as 0 once λ1's slider has
-            // held λ1 at 0.001.
-            ++tally[context + "λ2 > 0 broken: λav² underflows double"];
         else
             fault(QStringLiteral("λ2 '%1' is not above 0").arg(texts[lambda2]));
     }
@@ -735,12 +735,13 @@ private:
         const int focused = fieldIndex(QApplication::focusWidget());
         if (focused == lambda1 && *mean > 3)
             return QStringLiteral("the focus is in λ1 with λav above 3: no λ1 passes");
-        if (focused == lambda2 && *mean == 0)
-            return QStringLiteral("the focus is in λ2 with λav 0: no λ2 passes");
-        if (focused == lambdaAv && (*mean > 3 || *mean == 0))
-            ++observer_
-                  .tally[*mean == 0 ? QStringLiteral("box with λav 0: the focus in λav")
-                                    : QStringLiteral("box with λav above 3: the focus in λav")];
+        // Below the least λ2 its slider holds, the coupling puts any λ2 that passes back above λav.
+        if (focused == lambda2 && *mean < sliderGrid)
+            return QStringLiteral("the focus is in λ2 with λav below 0.001: no λ2 stays");
+        if (focused == lambdaAv && (*mean > 3 || *mean < sliderGrid)) {
+            const char* why = *mean > 3 ? "above 3" : *mean == 0 ? "0" : "below 0.001";
+            ++observer_.tally[QStringLiteral("box with λav %1: the focus in λav").arg(why)];
+        }
         return {};
     }
 

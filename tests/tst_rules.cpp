@@ -356,16 +356,26 @@ void TestRules::userActions_data() {
          .redraws = 0},
 
         // Bounds the sliders cannot show.
-        {.name = "λav 0.0001, λ2 0.00005: positions held at 1",
-         .presets = {{lambdaAv, "0.0001"}},
+        {.name = "λav 0.001, λ2 0.0004: positions held at 1",
+         .presets = {{lambdaAv, "0.001"}},
          .action = Action::Tab,
          .target = lambda2,
-         .input = "0.00005",
-         .texts = withTexts({{lambdaAv, "0.0001"}, {lambda1, "1e-05"}, {lambda2, "0.001"}}),
+         .input = "0.0004",
+         .texts = withTexts({{lambdaAv, "0.001"}, {lambda1, "0.001"}, {lambda2, "0.001"}}),
          .upperPosition = 1,
          .lowerPosition = 1,
          .focus = "HScroll1_1",
          .redraws = 3},
+        // λ2's slider would put any λ2 back at 0.001, above λav, so none can stay.
+        {.name = "λav 0.0001, λ2 0.00005 within it: no λ2 stays, the focus goes to λav",
+         .presets = {{lambdaAv, "0.0001"}},
+         .action = Action::Tab,
+         .target = lambda2,
+         .input = "0.00005",
+         .texts = withTexts({{lambdaAv, "0.0001"}, {lambda2, "0.001"}}),
+         .messages = {message::notWithinLowerBound},
+         .focus = "PARA1_6",
+         .redraws = 0},
         {.name = "λav 0, λ1 0: a divisor of 0 leaves λ2",
          .presets = {{lambdaAv, "0"}},
          .action = Action::Backtab,
@@ -655,6 +665,14 @@ void TestRules::boundThatCannotHoldSendsTheFocusToTheMean_data() {
     using namespace chart::param;
     QTest::newRow("λav 0: no λ2 within (0, λav]")
         << QList<Preset>() << Preset{lambdaAv, "0"} << message::notWithinLowerBound << "1.2"
+        << "3"
+        << "0.48";
+    QTest::newRow("λav 0.0004: no λ2 its slider holds within (0, λav]")
+        << QList<Preset>() << Preset{lambdaAv, "0.0004"} << message::notWithinLowerBound << "1.2"
+        << "3"
+        << "0.48";
+    QTest::newRow("λav 1e-301: λav² underflows")
+        << QList<Preset>() << Preset{lambdaAv, "1e-301"} << message::notWithinLowerBound << "1.2"
         << "3"
         << "0.48";
     QTest::newRow("λav 4 above 3: no λ1 within [λav, 3]")
