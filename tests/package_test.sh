@@ -1,15 +1,21 @@
 #!/bin/bash
-# Builds the Debian package from this build, as `cpack` does for a release, and looks inside it:
-# the program, the menu entry, the icons at every size and as a drawing, and the AppStream
-# metadata are where a desktop and a software centre find them, the entry passes
-# desktop-file-validate and the metadata `appstreamcli validate`, and the package depends on
-# Debian's Qt runtime with Qt's Chinese texts and on the CJK fonts; it carries the manual page,
-# the changelog and the copyright Debian asks for, and Debian's own checker, lintian, reports
-# neither an error nor a warning. The same files come out of `cmake --install`.
+# Builds the Debian package as `make package` does (dpkg-buildpackage on a copy of the source),
+# twice, in two folders, and looks inside it: the two builds give the same bytes, every file is
+# dated from debian/changelog; the program is linked with immediate binding (BIND_NOW), without a
+# search path (RUNPATH or RPATH) and without a .comment section; the menu entry, the icons at every
+# size and as a drawing, and the AppStream metadata are where a desktop and a software centre find
+# them, the entry passes desktop-file-validate and the metadata `appstreamcli validate`; the
+# package depends on the libraries it links (with their versions, from the symbols it uses), on
+# Qt's Chinese texts and on the CJK fonts; it carries the manual page, the changelog, the
+# copyright and the README, compressed as Debian keeps them; and Debian's own checker, lintian,
+# pedantic, reports nothing that debian/ does not explain. cmake --install puts the same program,
+# entry, icons, metadata and manual page in place.
+#
+#   package_test.sh SOURCE_FOLDER BUILD_FOLDER PROJECT_VERSION
 set -euo pipefail
-cpack=$1
+source=$1
 build=$2
-source=$3
+project_version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -18,11 +24,21 @@ fail() {
     exit 1
 }
 
-"$cpack" --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
-debs=("$work"/package/quorvane_*_*.deb)
+# Two compilers at a time: the other tests run beside this one.
+export JOBS=2
+version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+[ "$version" = "$project_version" ] ||
+    fail "debian/changelog gives $version, the project (CMakeLists.txt) $project_version"
+"$source/tools/build_package.sh" "$work/first" >/dev/null
+"$source/tools/build_package.sh" "$work/second" >/dev/null
+debs=("$work"/first/quorvane_*_*.deb)
 [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "expected one package, found: ${debs[*]}"
 deb=${debs[0]}
-echo "built $(basename "$deb")"
+[ "$(basename "$deb")" = "quorvane_${version}_$(dpkg-architecture -q DEB_HOST_ARCH).deb" ] ||
+    fail "the package is named $(basename "$deb")"
+sha256sum "$deb" "$work/second/$(basename "$deb")"
+cmp "$deb" "$work/second/$(basename "$deb")" || fail "two builds of the same source differ"
+echo "built $(basename "$deb") twice, the same bytes"
 
 sizes=(16 22 24 32 48 64 128 256)
 metainfo=usr/share/metainfo/com.example.quorvane.metainfo.xml
@@ -32,20 +48,38 @@ installed=(
     usr/share/icons/hicolor/scalable/apps/quorvane.svg
     "$metainfo"
     usr/share/man/man1/quorvane.1.gz
-    usr/share/doc/quorvane/changelog.gz
-    usr/share/doc/quorvane/copyright
-    usr/share/doc/quorvane/README.md
 )
 for size in "${sizes[@]}"; do
     installed+=("usr/share/icons/hicolor/${size}x$size/apps/quorvane.png")
 done
+documents=(
+    usr/share/doc/quorvane/changelog.gz
+    usr/share/doc/quorvane/copyright
+    usr/share/doc/quorvane/README.md.gz
+)
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
-for path in "${installed[@]}"; do
+for path in "${installed[@]}" "${documents[@]}"; do
     grep -q " \./$path\$" <<<"$contents" || fail "$path is not in the package"
 done
+# Every file and folder bears the date of the last changelog entry, not that of the build.
+released=$(date -u -d "@$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)" \
+    '+%Y-%m-%d %H:%M')
+undated=$(grep -v " $released \./" <<<"$contents" || true)
+[ -z "$undated" ] || fail "not dated $released: $undated"
 
 dpkg-deb -x "$deb" "$work/root"
+program=$work/root/usr/bin/quorvane
+[ -x "$program" ] || fail "the program is not executable"
+dynamic=$(readelf -d "$program")
+grep -E '\(FLAGS\).*BIND_NOW' <<<"$dynamic" || fail "the program is not linked with BIND_NOW"
+grep -E '\(FLAGS_1\).*NOW.*PIE' <<<"$dynamic" || fail "the program is not a PIE bound at once"
+! grep -E '\((RUNPATH|RPATH)\)' <<<"$dynamic" || fail "the program has a search path"
+sections=$(readelf -S -W "$program")
+! grep -q '\.comment' <<<"$sections" || fail "the program keeps its .comment section"
+symbols=$(readelf --dyn-syms -W "$program")
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program is not built with the stack protector"
+
 entry=$work/root/usr/share/applications/quorvane.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects the menu entry"
 grep -qx 'Name=Quorvane' "$entry" || fail "the entry is not named Quorvane"
@@ -55,7 +89,6 @@ grep -qE '^Categories=(.*;)?Education;(.*;)?Engineering;' "$entry" || fail "cate
 grep -qP '^Comment=.*\p{Han}' "$entry" || fail "the comment is not in Chinese"
 grep -qP '^Keywords=[A-Za-z ;]+$' "$entry" || fail "the entry has no English keywords"
 grep -qP '^Keywords\[zh_CN\]=.*\p{Han}' "$entry" || fail "the entry has no Chinese keywords"
-[ -x "$work/root/usr/bin/quorvane" ] || fail "the program is not executable"
 for size in "${sizes[@]}"; do
     icon=$work/root/usr/share/icons/hicolor/${size}x$size/apps/quorvane.png
     cmp -s "$source/resources/icon-$size.png" "$icon" ||
@@ -80,11 +113,19 @@ grep -q '<screenshot type="default">' "$info" || fail "no screenshot"
 grep -q "<release version=\"$(dpkg-deb -f "$deb" Version)\"" "$info" ||
     fail "the metadata does not give this release, $(dpkg-deb -f "$deb" Version)"
 
-# Lintian's verdict, with its tags shown; informational notes are not asked about.
+# Lintian's verdict, pedantic and with its informational notes: any tag fails, but one that
+# debian/ overrides, and every override there says why on the comment line above it.
+for overrides in "$source"/debian/*lintian-overrides; do
+    [ -e "$overrides" ] || continue
+    awk '/^#/ { said = 1; next } /^[[:space:]]*$/ { said = 0; next }
+         !said { print FILENAME ": no comment says why: " $0; bad = 1 } END { exit bad }' \
+        "$overrides" || fail "an override in debian/ does not say why"
+done
 verdict=0
-lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || verdict=$?
+lintian --pedantic --info --fail-on error,warning,info,pedantic "$deb" >"$work/lintian.log" 2>&1 ||
+    verdict=$?
 grep -v '^running with root privileges' "$work/lintian.log" || true
-[ "$verdict" = 0 ] || fail "lintian reports errors or warnings"
+[ "$verdict" = 0 ] || fail "lintian reports tags that debian/ does not override"
 
 manual=$work/root/usr/share/man/man1/quorvane.1.gz
 page=$(MANWIDTH=80 man --warnings -l "$manual" 2>"$work/man.err") || fail "man cannot show quorvane(1)"
@@ -93,16 +134,25 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS PRINTING FILES; do
     grep -qx "$section" <<<"$page" || fail "quorvane(1) has no $section section"
 done
 grep -q 'takes no options' <<<"$page" || fail "quorvane(1) does not say that it takes no options"
-grep -q '/usr/share/doc/quorvane/README.md' <<<"$page" || fail "quorvane(1) does not name the README"
+grep -q '/usr/share/doc/quorvane/README.md.gz' <<<"$page" ||
+    fail "quorvane(1) does not name the README where the package puts it"
+zcat "$work/root/usr/share/doc/quorvane/README.md.gz" | cmp -s - "$source/README.md" ||
+    fail "the packaged README is not the source's"
 zcat "$work/root/usr/share/doc/quorvane/changelog.gz" | head -n 1 |
-    grep -q "^quorvane ($(dpkg-deb -f "$deb" Version))" ||
-    fail "the changelog does not begin with this release"
+    grep -q "^quorvane ($version)" || fail "the changelog does not begin with this release"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins \
+# The libraries with the lowest version whose symbols the program uses (from the shared-library
+# symbol files), and what it loads without linking it.
+for package in 'libc6 (>= ' 'libgcc-s1 (>= ' 'libstdc++6 (>= ' 'libqt6core6 (>= 6.4' \
+    'libqt6gui6 (>= 6.4' 'libqt6widgets6 (>= 6.4' 'libqt6printsupport6 (>= 6.4' \
     qt6-translations-l10n fonts-wqy-microhei fonts-noto-cjk; do
-    grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "the package does not depend on $package"
+    found=0
+    while IFS= read -r item; do
+        if [[ $item == "$package"* ]]; then found=1; fi
+    done <<<"${depends//, /$'\n'}"
+    [ "$found" = 1 ] || fail "the package does not depend on $package"
 done
 # Every dependency resolves against this machine's Debian archive and installed packages.
 if command -v apt-get >/dev/null; then
@@ -114,6 +164,9 @@ fi
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for path in "${installed[@]}"; do
-    [ -f "$work/prefix/${path#usr/}" ] || fail "cmake --install did not put ${path#usr/} in place"
+    path=${path#usr/}
+    [ -f "$work/prefix/${path%.gz}" ] || fail "cmake --install did not put ${path%.gz} in place"
 done
-echo "PASS: the package and cmake --install put the program, its entry, its icons and its metadata in place"
+! readelf -d "$work/prefix/bin/quorvane" | grep -E '\((RUNPATH|RPATH)\)' ||
+    fail "the program cmake installs has a search path"
+echo "PASS: the package, built twice alike, and cmake --install put the program, its entry, its icons and its metadata in place"
