@@ -31,6 +31,7 @@ FUZZ_LONG_SECONDS ?= 600
 # sanitized build and the fuzzer; clang-format, whose check is one of the tests.
 PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev clang-format \
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev \
+    qt6-svg-dev libqt6svg6 \
     qt6-translations-l10n fonts-wqy-microhei fonts-noto-cjk \
     libbenchmark-dev \
     python3 cups printer-driver-cups-pdf poppler-utils desktop-file-utils appstream \
