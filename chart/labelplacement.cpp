@@ -8,6 +8,7 @@
 #include <cmath>
 #include <deque>
 #include <set>
+#include <span>
 #include <utility>
 
 namespace chart {
@@ -36,14 +37,15 @@ bool finite(QPointF p) {
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
-// The labels placed so far; a box fits where it lies on the canvas and keeps `gap` from each.
+// The labels placed so far; a box fits where it lies on the canvas and keeps `gap` from each, and
+// from the slip axis's end below the torque axis, which runs through the row of stage names.
 class Placement {
 public:
     explicit Placement(std::vector<PlacedLabel>& placed)
         : placed_(placed) {}
 
     bool fits(const QRectF& box) const {
-        if (!box.isValid() || !canvasBox.contains(box))
+        if (!box.isValid() || !canvasBox.contains(box) || box.intersects(slipAxisEnd))
             return false;
         const QRectF kept = box.adjusted(-gap / 2, -gap / 2, gap / 2, gap / 2);
         return std::none_of(placed_.begin(), placed_.end(), [&](const PlacedLabel& other) {
@@ -68,6 +70,8 @@ public:
     }
 
 private:
+    // The axis is 2 pixels wide, some 3 units across.
+    static inline const QRectF slipAxisEnd{plotX(0) - 3, axisY, 6, 50};
     std::vector<PlacedLabel>& placed_;
 };
 
@@ -85,9 +89,11 @@ std::optional<double> slipLeavingRight(double lambda, double sk, double until) {
 }
 
 // Where a name of a curve drawn through `count` samples with critical slip sk may stand: under
-// its foot on the slip axis (centred, or just to one side), over the axis; for a curve cut short
-// beside its end; at the canvas's edge where it leaves it.
-std::vector<Candidate> curveEndCandidates(double lambda, double sk, int count) {
+// its foot on the slip axis (centred, over it to one side, or beside it), and where `overAxisToo`
+// allows it in the two lines over the axis too; for a curve cut short beside its end; at the
+// canvas's edge where it leaves it.
+std::vector<Candidate> curveEndCandidates(double lambda, double sk, int count, bool overAxisToo,
+                                          double lineHeight) {
     if (count < 1)
         return {};
     const double s = sampleSlip(count);
@@ -95,11 +101,21 @@ std::vector<Candidate> curveEndCandidates(double lambda, double sk, int count) {
     if (!finite(end))
         return {};
     if (end.x() >= 0 && end.x() <= canvasRight) {
-        if (count == samplesPerStage)
-            return {{{end.x(), underAxis}, Qt::AlignHCenter | Qt::AlignTop},
-                    {{end.x() - 2, underAxis}, Qt::AlignLeft | Qt::AlignTop},
-                    {{end.x() + 2, underAxis}, Qt::AlignRight | Qt::AlignTop},
-                    {{end.x(), overAxis}, Qt::AlignHCenter | Qt::AlignBottom}};
+        if (count == samplesPerStage) {
+            std::vector<Candidate> candidates = {
+                {{end.x(), underAxis}, Qt::AlignHCenter | Qt::AlignTop},
+                {{end.x() - 2, underAxis}, Qt::AlignLeft | Qt::AlignTop},
+                {{end.x() + 2, underAxis}, Qt::AlignRight | Qt::AlignTop},
+                {{end.x() + gap, underAxis}, Qt::AlignLeft | Qt::AlignTop},
+                {{end.x() - gap, underAxis}, Qt::AlignRight | Qt::AlignTop}};
+            if (overAxisToo)
+                for (const double y : {overAxis, overAxis - lineHeight - gap}) {
+                    candidates.push_back({{end.x(), y}, Qt::AlignHCenter | Qt::AlignBottom});
+                    candidates.push_back({{end.x() - 2, y}, Qt::AlignLeft | Qt::AlignBottom});
+                    candidates.push_back({{end.x() + 2, y}, Qt::AlignRight | Qt::AlignBottom});
+                }
+            return candidates;
+        }
         return {{{end.x() + gap, end.y()}, Qt::AlignLeft | Qt::AlignVCenter},
                 {{end.x() - gap, end.y()}, Qt::AlignRight | Qt::AlignVCenter}};
     }
@@ -136,17 +152,24 @@ std::vector<int> spreadOrder(int count) {
     return order;
 }
 
+// With this many stages or fewer, a name that finds no room under the axis may stand over it,
+// beside its curve's foot; with more, the curves there are too dense for a name to be read.
+constexpr int fewStages = 10;
+
+// Where a stage's name was tried, its first candidate's anchor in whole plot units. Stages whose
+// names would stand where one was already tried are not tried again: with thousands of stages
+// most of them share their neighbours' place.
+using TriedPlaces = std::set<std::pair<long long, long long>>;
+
 void placeStageNames(Placement& placement, const StageFamily& stages, bool onlyLinear,
-                     const TextMeasure& measure) {
-    // Stages whose names would stand where one was already tried are not tried again: with
-    // thousands of stages most of them share their neighbours' place.
-    std::set<std::pair<long long, long long>> tried;
-    for (const int k : spreadOrder(stages.stages)) {
+                     const TextMeasure& measure, std::span<const int> order, TriedPlaces& tried) {
+    for (const int k : order) {
         const std::optional<double> sk = curveCriticalSlip(stages, k);
         if (!sk)
             continue;
         const std::vector<Candidate> candidates =
-            curveEndCandidates(stages.lambda, *sk, drawnSampleCount(*sk, onlyLinear));
+            curveEndCandidates(stages.lambda, *sk, drawnSampleCount(*sk, onlyLinear),
+                               stages.stages <= fewStages, measure.lineHeight);
         if (candidates.empty())
             continue;
         const QPointF first = candidates.front().anchor;
@@ -196,7 +219,8 @@ std::vector<Candidate> naturalCandidates(const StageFamily& stages, bool onlyLin
         {{peak.x() + gap, peak.y() + lineHeight}, Qt::AlignLeft | Qt::AlignVCenter},
         {{peak.x() - gap, peak.y() - lineHeight / 2 - gap}, Qt::AlignRight | Qt::AlignBottom},
     };
-    for (const Candidate& end : curveEndCandidates(stages.lambda, stages.Sm, count))
+    for (const Candidate& end :
+         curveEndCandidates(stages.lambda, stages.Sm, count, false, lineHeight))
         candidates.push_back(end);
     return candidates;
 }
@@ -286,14 +310,22 @@ std::vector<PlacedLabel> placeChartLabels(const DrawnChart& chart, bool pathShow
     preStage("λpr2", chart.inputs.lambdaPr2);
     if (!chart.stages)
         return placed;
+    // The first and the last stage are named before the natural characteristic, which may stand
+    // under its foot, and the stages between after it.
+    const StageFamily& stages = *chart.stages;
+    const bool onlyLinear = chart.inputs.onlyLinear;
+    const std::vector<int> order = spreadOrder(stages.stages);
+    const std::size_t ends = std::min<std::size_t>(2, order.size());
+    TriedPlaces tried;
+    placeStageNames(placement, stages, onlyLinear, measure, {order.data(), ends}, tried);
     if (pathShown) {
         const QString name = QStringLiteral("自然特性");
-        placement.place(
-            name, naturalCandidates(*chart.stages, chart.inputs.onlyLinear, measure.lineHeight),
-            {measure.widthOf(name), measure.lineHeight}, colour::darkMagenta,
-            LabelKind::naturalName);
+        placement.place(name, naturalCandidates(stages, onlyLinear, measure.lineHeight),
+                        {measure.widthOf(name), measure.lineHeight}, colour::darkMagenta,
+                        LabelKind::naturalName);
     }
-    placeStageNames(placement, *chart.stages, chart.inputs.onlyLinear, measure);
+    placeStageNames(placement, stages, onlyLinear, measure,
+                    {order.data() + ends, order.size() - ends}, tried);
     return placed;
 }
 
@@ -335,12 +367,17 @@ PlacedNote placeNote(const QString& text, const DrawnChart& chart,
         {inside.topLeft(), Qt::AlignLeft | Qt::AlignTop},
     }};
 
-    // The text whole, then on two, three and four lines, each arrangement once.
+    // The text whole, then on two, three and four lines of about equal length, each arrangement
+    // once.
     std::vector<QStringList> arrangements;
     const double whole = measure.widthOf(text);
     for (int lines = 1; lines <= 4; ++lines) {
-        const QStringList wrapped = wrapText(text, std::min(whole / lines, inside.width()) + 0.5,
-                                             measure.widthOf);
+        double width = std::min(whole / lines, inside.width()) + 0.5;
+        QStringList wrapped = wrapText(text, width, measure.widthOf);
+        for (int widened = 0; widened < 20 && wrapped.size() > lines; ++widened) {
+            width += whole / lines / 20;
+            wrapped = wrapText(text, width, measure.widthOf);
+        }
         if (arrangements.empty() || arrangements.back() != wrapped)
             arrangements.push_back(wrapped);
     }

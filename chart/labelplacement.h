@@ -5,13 +5,14 @@
 // the page and the copies place them alike.
 //
 // Each stage curve is named by its number where it meets the bottom axis (under the axis, above
-// the torque values), where it leaves the canvas on the right, or, cut short by 线性部分, beside
-// its end. The pre-stage lines are named λpr1 and λpr2 beside them, and with the starting path on
-// show the dashed natural characteristic is named 自然特性 beside its peak. A name never covers
-// another label, a marker's name or another name: where the stages crowd, the first and the last
-// are named and as many between as fit, picked by halving the run so that they spread evenly.
-// The note goes into a corner of the plot area that no label or name is in, wrapped onto more
-// lines where it does not fit whole.
+// the torque values; over it, beside the foot, where a chart of a few stages has no room below),
+// where it leaves the canvas on the right, or, cut short by 线性部分, beside its end. The pre-stage
+// lines are named λpr1 and λpr2 beside them, and with the starting path on show the dashed natural
+// characteristic is named 自然特性 beside its peak. A name never covers another label, a marker's
+// name or another name: where the stages crowd, the first and the last are named and as many
+// between as fit, picked by halving the run so that they spread evenly. The note goes into a corner
+// of the plot area that no label or name is in, wrapped onto more lines where it does not fit
+// whole.
 
 #include "chartlabels.h"
 #include "drawnchart.h"

@@ -89,9 +89,9 @@ void TestLabels::everyStageNamedAtItsEnd_data() {
     QTest::addColumn<Case>("chart");
     QTest::addColumn<bool>("onTheAxis");
     QTest::newRow("initial texts") << Case{} << true;
-    QTest::newRow("线性部分: the first four cut at sk")
-        << Case{.onlyLinear = true} << false;
+    QTest::newRow("线性部分: the first four cut at sk") << Case{.onlyLinear = true} << false;
     QTest::newRow("three stages") << Case{.N = "3"} << true;
+    QTest::newRow("q 0.8: the feet close together") << Case{.q = "0.8"} << false;
     // λ = 4 takes the first stages beyond the canvas's right edge before they fall back.
     QTest::newRow("λ 4: curves leave on the right") << Case{.N = "4", .lambda = "4"} << false;
 }
@@ -118,14 +118,15 @@ void TestLabels::everyStageNamedAtItsEnd() {
         const double sk = stageCriticalSlip(stages.Sm, stages.q, label.stage);
         const double s = sampleSlip(drawnSampleCount(sk, chart.onlyLinear));
         const QPointF end(plotX(klossTorque(stages.lambda, s, sk)), plotY(s));
-        const QRectF near = label.box.adjusted(-12, -12, 12, 12);
+        // Beside the end, or in one of the two lines over the foot.
+        const QRectF near = label.box.adjusted(-12, -12, 12, 12 + 40);
         if (end.x() <= 1200) {
             QVERIFY2(near.contains(end), qPrintable(label.label.text));
         } else {
             QVERIFY(label.box.right() > 1150); // at the edge it leaves by
         }
         if (onTheAxis) {
-            QVERIFY(label.box.top() > 1100);  // under the axis's line
+            QVERIFY(label.box.top() > 1100);    // under the axis's line
             QVERIFY(label.box.bottom() < 1152); // above the torque values
         }
     }
@@ -158,6 +159,9 @@ void TestLabels::crowdedStagesAreThinned() {
     QCOMPARE(std::set<int>(named.begin(), named.end()).size(), named.size());
     for (const int k : named)
         QVERIFY(k >= 1 && k <= N);
+    // The slip axis runs on below the torque axis, through the row of names, to y = 1150.
+    for (const PlacedLabel& label : labels)
+        QVERIFY2(!label.box.intersects(QRectF(98, 1100, 4, 50)), qPrintable(label.label.text));
 }
 
 void TestLabels::linesNamedBesideThem_data() {
@@ -213,8 +217,7 @@ void TestLabels::noteKeepsClearOfEveryLabel_data() {
     QTest::newRow("q 0.8, λ1 2.8") << Case{.q = "0.8"} << "2.8";
     QTest::newRow("q 1") << Case{.q = "1"} << "2";
     QTest::newRow("q 1, N 60") << Case{.N = "60", .q = "1"} << "2";
-    QTest::newRow("q 0.5, λ 3.3: curves everywhere") << Case{.q = "0.5", .lambda = "3.3"}
-                                                     << "3.3";
+    QTest::newRow("q 0.5, λ 3.3: curves everywhere") << Case{.q = "0.5", .lambda = "3.3"} << "3.3";
     QTest::newRow("no stages") << Case{.N = "0"} << "2";
     QTest::newRow("q 0.9, 线性部分") << Case{.q = "0.9", .onlyLinear = true} << "2";
 }
@@ -227,9 +230,9 @@ void TestLabels::noteKeepsClearOfEveryLabel() {
     DrawnChart drawnChart = drawn(chart);
     drawnChart.inputs.lambda1 = lambda1.toDouble();
     const TextMeasure measure = testMeasure();
-    const StartingPath path =
-        drawnChart.stages ? startingPath(*drawnChart.stages, drawnChart.inputs.lambda2)
-                          : StartingPath{PathProblem::noValue, 0, {}};
+    const StartingPath path = drawnChart.stages
+                                  ? startingPath(*drawnChart.stages, drawnChart.inputs.lambda2)
+                                  : StartingPath{PathProblem::noValue, 0, {}};
     QVERIFY(path.problem);
     const QString text = pathProblemText(*path.problem);
     const std::vector<PlacedLabel> labels = placeChartLabels(drawnChart, true, measure);
