@@ -269,6 +269,51 @@ bool lineMeets(double footX, const QRectF& box) {
     return std::max(x0, x1) >= box.left() && std::min(x0, x1) <= box.right();
 }
 
+// How many of the chart's lines run through a box: the stage curves (at most 200 of them, spread
+// over the run, stand for all), the pre-stage lines and the markers.
+int linesThrough(const QRectF& box, const DrawnChart& chart) {
+    int crossing = lineMeets(plotX(chart.inputs.lambdaPr1), box) +
+                   lineMeets(plotX(chart.inputs.lambdaPr2), box);
+    for (const std::optional<double>& marker :
+         {chart.inputs.lambdaAv, chart.inputs.lambda1, chart.inputs.lambda2})
+        crossing += marker && plotX(*marker) >= box.left() && plotX(*marker) <= box.right();
+    if (!chart.stages)
+        return crossing;
+    const StageFamily& stages = *chart.stages;
+    const int stride = std::max(1, stages.stages / 200);
+    for (int k = 1; k <= stages.stages; k += stride) {
+        const std::optional<double> sk = curveCriticalSlip(stages, k);
+        if (!sk)
+            continue;
+        const double end = sampleSlip(drawnSampleCount(*sk, chart.inputs.onlyLinear));
+        for (const double y : {box.top(), box.center().y(), box.bottom()}) {
+            const double s = slipAtPlotY(y);
+            if (!(s > 0 && s <= end))
+                continue;
+            const double x = plotX(klossTorque(stages.lambda, s, *sk));
+            if (x >= box.left() && x <= box.right()) {
+                crossing += stride;
+                break;
+            }
+        }
+    }
+    return crossing;
+}
+
+// The candidates whose boxes the fewest lines run through first, in their order where as many do.
+std::vector<Candidate> leastCrossedFirst(std::vector<Candidate> candidates, QSizeF size,
+                                         const DrawnChart& chart) {
+    std::vector<std::pair<int, Candidate>> counted;
+    for (const Candidate& candidate : candidates)
+        counted.emplace_back(
+            linesThrough(labelBox(candidate.anchor, candidate.alignment, size), chart), candidate);
+    std::stable_sort(counted.begin(), counted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < counted.size(); ++i)
+        candidates[i] = counted[i].second;
+    return candidates;
+}
+
 } // namespace
 
 QRectF labelBox(QPointF anchor, Qt::Alignment alignment, QSizeF size) {
@@ -300,11 +345,13 @@ std::vector<PlacedLabel> placeChartLabels(const DrawnChart& chart, bool pathShow
     }
 
     Placement placement(placed);
+    // Beside a line, a name goes where the fewest other lines run through it.
     const auto preStage = [&](const char* text, double lambdaPr) {
         const QString name = QString::fromUtf8(text);
-        placement.place(name, preStageCandidates(lambdaPr, measure.lineHeight),
-                        {measure.widthOf(name), measure.lineHeight}, colour::black,
-                        LabelKind::preStageName);
+        const QSizeF size(measure.widthOf(name), measure.lineHeight);
+        placement.place(
+            name, leastCrossedFirst(preStageCandidates(lambdaPr, measure.lineHeight), size, chart),
+            size, colour::black, LabelKind::preStageName);
     };
     preStage("λpr1", chart.inputs.lambdaPr1);
     preStage("λpr2", chart.inputs.lambdaPr2);
@@ -320,9 +367,11 @@ std::vector<PlacedLabel> placeChartLabels(const DrawnChart& chart, bool pathShow
     placeStageNames(placement, stages, onlyLinear, measure, {order.data(), ends}, tried);
     if (pathShown) {
         const QString name = QStringLiteral("自然特性");
-        placement.place(name, naturalCandidates(stages, onlyLinear, measure.lineHeight),
-                        {measure.widthOf(name), measure.lineHeight}, colour::darkMagenta,
-                        LabelKind::naturalName);
+        const QSizeF size(measure.widthOf(name), measure.lineHeight);
+        placement.place(name,
+                        leastCrossedFirst(naturalCandidates(stages, onlyLinear, measure.lineHeight),
+                                          size, chart),
+                        size, colour::darkMagenta, LabelKind::naturalName);
     }
     placeStageNames(placement, stages, onlyLinear, measure,
                     {order.data() + ends, order.size() - ends}, tried);
