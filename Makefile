@@ -25,7 +25,7 @@ FUZZ_LONG_SECONDS ?= 600
 
 # What building the program needs: the compiler and build tools and Qt 6 (debian/control's
 # Build-Depends name the same).
-BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
 
 # What running it needs beyond the Qt libraries it is linked with (the Debian package depends on
 # the same): Qt's own Chinese translation and the CJK fonts the Chinese interface is drawn in

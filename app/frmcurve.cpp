@@ -166,6 +166,7 @@ void FRMCURVE::createControls() {
     form_.readout = new chart::ChartReadout(*form_.CURVE);
     form_.labels = new chart::ChartLabelLayer(*form_.CURVE);
     form_.readout->offerLabels(*form_.labels);
+    form_.labels->followPath(form_.readout->pathLayer());
 
     form_.ONLYLINEARY =
         named(new QCheckBox(QStringLiteral("线性部分"), this), QStringLiteral("ONLYLINEARY"));

@@ -1,32 +1,21 @@
 #include "chartlabellayer.h"
 
-#include "chartlabels.h"
+#include "startingpathlayer.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
 namespace chart {
 
-namespace {
-
-// A box around the anchor, big enough for any label, with the anchor on the side the alignment
-// names, so that drawText sets the text against the anchor.
-QRectF boxAround(QPointF anchor, Qt::Alignment alignment) {
-    constexpr double size = 1000;
-    double left = anchor.x() - size / 2;
-    if (alignment & Qt::AlignLeft)
-        left = anchor.x();
-    else if (alignment & Qt::AlignRight)
-        left = anchor.x() - size;
-    double top = anchor.y() - size / 2;
-    if (alignment & Qt::AlignTop)
-        top = anchor.y();
-    else if (alignment & Qt::AlignBottom)
-        top = anchor.y() - size;
-    return {left, top, size, size};
+TextMeasure layerTextMeasure(const QWidget& layer, QPointF pixelsPerUnit) {
+    const QFontMetricsF metrics(layer.font(), const_cast<QWidget*>(&layer));
+    const double unitsPerPixelX = pixelsPerUnit.x() > 0 ? 1 / pixelsPerUnit.x() : 0;
+    const double unitsPerPixelY = pixelsPerUnit.y() > 0 ? 1 / pixelsPerUnit.y() : 0;
+    return {[metrics, unitsPerPixelX](const QString& text) {
+                return metrics.horizontalAdvance(text) * unitsPerPixelX;
+            },
+            metrics.lineSpacing() * unitsPerPixelY};
 }
-
-} // namespace
 
 ChartLabelLayer::ChartLabelLayer(toolkit::Canvas& canvas)
     : CanvasLayer(canvas) {
@@ -34,22 +23,32 @@ ChartLabelLayer::ChartLabelLayer(toolkit::Canvas& canvas)
 }
 
 void ChartLabelLayer::showChart(const DrawnChart& chart) {
-    inputs_ = chart.inputs;
+    chart_ = chart;
     update();
 }
 
+void ChartLabelLayer::followPath(const StartingPathLayer& path) {
+    path_ = &path;
+    connect(&path, &StartingPathLayer::shownChanged, this, qOverload<>(&QWidget::update));
+}
+
+std::vector<PlacedLabel> ChartLabelLayer::placedLabels() const {
+    if (!chart_ || width() <= 0)
+        return {};
+    const QPointF origin = toWidget({0, 0});
+    const QPointF perUnit(toWidget({1, 0}).x() - origin.x(), toWidget({0, 1}).y() - origin.y());
+    return placeChartLabels(*chart_, path_ && path_->path(), layerTextMeasure(*this, perUnit));
+}
+
 void ChartLabelLayer::paintEvent(QPaintEvent*) {
-    if (!inputs_ || width() <= 0)
+    const std::vector<PlacedLabel> labels = placedLabels();
+    if (labels.empty())
         return;
     QPainter painter(this);
-    const QFontMetricsF metrics(font(), this);
-    const double unitsPerPixel = toWidget({1, 0}).x() > 0 ? 1 / toWidget({1, 0}).x() : 0;
-    const auto widthOf = [&](const QString& text) {
-        return metrics.horizontalAdvance(text) * unitsPerPixel;
-    };
-    for (const ChartLabel& label : chartLabels(*inputs_, widthOf)) {
+    for (const PlacedLabel& placed : labels) {
+        const ChartLabel& label = placed.label;
         painter.setPen(label.colour);
-        painter.drawText(boxAround(toWidget(label.anchor), label.alignment), label.alignment,
+        painter.drawText(textFrame(toWidget(label.anchor), label.alignment), label.alignment,
                          label.text);
     }
 }

@@ -1,15 +1,22 @@
 #pragma once
 
 // The chart's labels on a layer over the canvas: the grid's values, the axes' names and the
-// markers' names, in the canvas's margins. They follow every redraw, are printed with the window
-// and never reach the canvas's image.
+// markers' names in the canvas's margins, and the names of the stage curves, the pre-stage lines
+// and, while the starting path is on show, the natural characteristic (labelplacement.h). They
+// follow every redraw, are printed and copied with the window and never reach the canvas's image.
 
 #include "canvaslayer.h"
 #include "drawnchart.h"
+#include "labelplacement.h"
 
 #include <optional>
 
 namespace chart {
+
+class StartingPathLayer;
+
+// The size of the texts a layer draws in its own font, in plot units of its canvas.
+TextMeasure layerTextMeasure(const QWidget& layer, QPointF pixelsPerUnit);
 
 class ChartLabelLayer : public toolkit::CanvasLayer {
     Q_OBJECT
@@ -20,11 +27,18 @@ public:
     // The chart as the redraw just drew it; the markers' names move with their markers.
     void showChart(const DrawnChart& chart);
 
+    // The starting path whose natural characteristic is named while it is on show.
+    void followPath(const StartingPathLayer& path);
+
+    // The labels as they stand now, in plot units.
+    std::vector<PlacedLabel> placedLabels() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::optional<ChartInputs> inputs_;
+    std::optional<DrawnChart> chart_;
+    const StartingPathLayer* path_ = nullptr;
 };
 
 } // namespace chart

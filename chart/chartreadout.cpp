@@ -1,6 +1,7 @@
 #include "chartreadout.h"
 
 #include "canvas.h"
+#include "chartcopy.h"
 #include "floatingtip.h"
 #include "pathreading.h"
 #include "pointerreading.h"
@@ -193,9 +194,8 @@ std::optional<QPoint> ChartReadout::pointerOverCanvas() const {
 }
 
 void ChartReadout::copyChart() const {
-    QImage image = canvas_.image();
-    image.setDevicePixelRatio(canvas_.devicePixelRatioOfImage());
-    QApplication::clipboard()->setImage(image);
+    if (chart_)
+        copyChartToClipboard(canvas_, *chart_);
 }
 
 void ChartReadout::copyWindowImage() const {

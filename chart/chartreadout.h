@@ -41,7 +41,8 @@ public:
     // The labels the menu's last item, 坐标标注, hides and shows again.
     void offerLabels(QWidget& labels) { labels_ = &labels; }
 
-    // What the menu's items copy.
+    // What the menu's items copy: the chart as shown (every layer on show, twice the screen's
+    // pixels and as SVG), the window's image, the starter's table.
     void copyChart() const;
     void copyWindowImage() const;
     void copyTable() const;

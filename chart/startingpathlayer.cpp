@@ -1,6 +1,7 @@
 #include "startingpathlayer.h"
 
 #include "chartcolours.h"
+#include "chartlabellayer.h"
 #include "chartmath.h"
 
 #include <QPainter>
@@ -58,6 +59,17 @@ void StartingPathLayer::setShown(bool shown) {
         shown_.reset();
         hide();
     }
+    emit shownChanged();
+}
+
+std::optional<PlacedNote> StartingPathLayer::note() const {
+    if (!shown_ || !shown_->path.problem || !chart_ || width() <= 0)
+        return std::nullopt;
+    const QPointF origin = toWidget({0, 0});
+    const QPointF perUnit(toWidget({1, 0}).x() - origin.x(), toWidget({0, 1}).y() - origin.y());
+    const TextMeasure measure = layerTextMeasure(*this, perUnit);
+    return placeNote(pathProblemText(*shown_->path.problem), *chart_,
+                     placeChartLabels(*chart_, true, measure), measure);
 }
 
 void StartingPathLayer::workOut() {
@@ -90,10 +102,15 @@ void StartingPathLayer::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(colour::darkMagenta, 1, Qt::DashLine));
     painter.drawPolyline(onWidget(shown_->natural, toWidget));
 
-    if (const std::optional<PathProblem>& problem = shown_->path.problem) {
-        painter.setPen(colour::darkMagenta);
-        painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignRight | Qt::AlignTop,
-                         pathProblemText(*problem));
+    if (shown_->path.problem) {
+        if (const std::optional<PlacedNote> placed = note()) {
+            painter.setPen(colour::darkMagenta);
+            const QRectF box = placed->box;
+            const QPointF corner((placed->alignment & Qt::AlignRight) ? box.right() : box.left(),
+                                 (placed->alignment & Qt::AlignBottom) ? box.bottom() : box.top());
+            painter.drawText(textFrame(this->toWidget(corner), placed->alignment),
+                             placed->alignment, placed->text);
+        }
         return;
     }
     painter.setPen(

@@ -2,10 +2,12 @@
 
 // 显示启动过程: the natural characteristic, dashed, and the path the motor takes through the
 // stages, a staircase with a dot at each switch, on a sheet over the chart. It follows every
-// redraw while it is shown and is worked out only then.
+// redraw while it is shown and is worked out only then. Where there is no path, a note inside a
+// free corner of the plot area says why.
 
 #include "canvaslayer.h"
 #include "drawnchart.h"
+#include "labelplacement.h"
 #include "startingpath.h"
 
 #include <optional>
@@ -26,6 +28,14 @@ public:
 
     // The path on show; none while the layer is hidden.
     const StartingPath* path() const { return shown_ ? &shown_->path : nullptr; }
+
+    // Where the note saying why there is no path stands, in plot units: clear of every label and
+    // name the chart has with the path on show. None while there is a path or none is shown.
+    std::optional<PlacedNote> note() const;
+
+signals:
+    // The layer was shown or hidden.
+    void shownChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

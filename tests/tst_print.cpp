@@ -193,8 +193,8 @@ void TestPrint::pagePlaysTheSameOnThePrintThread() {
     QCOMPARE(onThePrintThread, onTheEventThread);
 }
 
-// 显示启动过程 on: the page shows the path and the natural characteristic as the window does,
-// drawn as lines, not as a picture; off, none of it.
+// 显示启动过程 on: the page shows the path and the natural characteristic, named, as the window
+// does, drawn as lines, not as a picture; off, none of it.
 void TestPrint::startingPathIsPrintedAsLines() {
     FRMCURVE window;
     showWithFocusOnPrint(window);
@@ -205,7 +205,11 @@ void TestPrint::startingPathIsPrintedAsLines() {
             dir.filePath(shown ? QStringLiteral("path.pdf") : QStringLiteral("no-path.pdf"));
         const auto printer = pdfPrinter(pdf);
         [&] { QVERIFY(toolkit::printWindow(window, *printer)); }();
-        printedpage::compareContent(pdf, textsOnPage(window), largestPicture(window));
+        // The natural characteristic is named on the page as on the screen.
+        QStringList texts = textsOnPage(window);
+        if (shown)
+            texts << QStringLiteral("自然特性");
+        printedpage::compareContent(pdf, texts, largestPicture(window));
         return printedpage::rasterise(pdf, 150);
     };
     const QImage withPath = printPage(true);

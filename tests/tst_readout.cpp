@@ -5,18 +5,25 @@
 
 #include "windowfixture.h"
 
+#include "canvaslayer.h"
 #include "chartlabellayer.h"
 #include "chartreadout.h"
 #include "floatingtip.h"
 #include "numbers.h"
+#include "startingpathlayer.h"
 #include "windowprinter.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -66,6 +73,38 @@ struct ReadoutWindow : WindowFixture {
 
     mutable bool labelsItemChecked = false;
 
+    void enter(int index, const QString& text) const {
+        typeInto(index, text);
+        pressKey(Qt::Key_Tab);
+    }
+
+    // What 复制图表 put on the clipboard: the image and the SVG.
+    std::pair<QImage, QByteArray> copiedChart() const {
+        QGuiApplication::clipboard()->clear();
+        chooseFromMenu(QStringLiteral("复制图表"));
+        const QMimeData* data = nullptr;
+        [&] {
+            QTRY_VERIFY((data = QGuiApplication::clipboard()->mimeData()) && data->hasImage());
+        }();
+        if (!data)
+            return {};
+        return {qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32),
+                data->data(QStringLiteral("image/svg+xml"))};
+    }
+
+    // Where the layers on show draw, on a transparent image of `size` device pixels.
+    QImage layersAlone(QSize size, qreal ratio) const {
+        QImage ink(size, QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::transparent);
+        ink.setDevicePixelRatio(ratio);
+        QPainter painter(&ink);
+        for (QWidget* layer :
+             canvas().findChildren<toolkit::CanvasLayer*>(Qt::FindDirectChildrenOnly))
+            if (!layer->isHidden())
+                layer->render(&painter, layer->pos(), QRegion(), QWidget::RenderFlags());
+        return ink;
+    }
+
     QStringList copiedTableLines() const {
         QGuiApplication::clipboard()->clear();
         chooseFromMenu(QStringLiteral("复制数据"));
@@ -94,11 +133,17 @@ private slots:
     void readoutDescribesTheLastRedraw();
     void menuCopiesTheChart_data();
     void menuCopiesTheChart();
+    void menuCopiesTheChartAsSvg_data();
+    void menuCopiesTheChartAsSvg();
     void menuCopiesTheWindowImage();
     void menuCopiesTheTable();
     void labelsStandInTheMargins_data();
     void labelsStandInTheMargins();
     void labelsHideAndShowFromTheMenu();
+    void curvesNamedOnTheChart_data();
+    void curvesNamedOnTheChart();
+    void noteStandsClearOfTheLabels_data();
+    void noteStandsClearOfTheLabels();
     void dragTipTellsWhatTheReleaseGives_data();
     void dragTipTellsWhatTheReleaseGives();
 };
@@ -170,34 +215,175 @@ void TestReadout::readoutDescribesTheLastRedraw() {
 
 void TestReadout::menuCopiesTheChart_data() {
     QTest::addColumn<qreal>("ratio");
-    QTest::newRow("device pixel ratio 1") << qreal(1);
-    QTest::newRow("device pixel ratio 2") << qreal(2);
+    QTest::addColumn<bool>("labelsShown");
+    QTest::newRow("device pixel ratio 1") << qreal(1) << true;
+    QTest::newRow("device pixel ratio 1, labels hidden") << qreal(1) << false;
+    QTest::newRow("device pixel ratio 2") << qreal(2) << true;
 }
 
+// 复制图表 gives the chart as shown, without the rest of the window, at twice the canvas's pixels:
+// the chart drawn anew at that ratio by the canvas's own pen, where no layer draws pixel for pixel
+// the chart the canvas draws at that ratio, not its screen image doubled, and the labels over it
+// where the screen has them.
 void TestReadout::menuCopiesTheChart() {
     QFETCH(qreal, ratio);
+    QFETCH(bool, labelsShown);
     ReadoutWindow w;
     if (ratio != 1) {
         w.canvas().setDevicePixelRatio(ratio);
         QTest::mouseClick(w.window->findChild<QWidget*>(QStringLiteral("BTN_REDRAW")),
                           Qt::LeftButton);
     }
-    const QImage chart = w.canvas().image();
+    if (!labelsShown)
+        w.chooseFromMenu(QStringLiteral("坐标标注"));
+    QTRY_COMPARE(w.form().labels->isVisible(), labelsShown);
+    const QImage chart = w.canvas().image().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(chart.size(), (QSizeF(w.canvas().size()) * ratio).toSize());
+    const QImage screen = w.onScreen();
     const QStringList textsBefore = w.texts();
     w.startCounting();
-    QGuiApplication::clipboard()->clear();
 
-    w.chooseFromMenu(QStringLiteral("复制图表"));
-    QImage copied;
-    QTRY_VERIFY(!(copied = QGuiApplication::clipboard()->image()).isNull());
-    QCOMPARE(copied.size(), chart.size());
-    // The ratio travels with the image within the program; another program gets the pixels.
-    copied.setDevicePixelRatio(chart.devicePixelRatio());
-    QCOMPARE(copied.convertToFormat(chart.format()), chart);
-    QCOMPARE(w.canvas().image(), chart);
+    const auto [copied, svg] = w.copiedChart();
+    QCOMPARE(copied.size(), chart.size() * 2);
+    QVERIFY(!svg.isEmpty());
+    QCOMPARE(w.canvas().image().convertToFormat(QImage::Format_RGB32), chart);
     QCOMPARE(w.texts(), textsBefore);
     QCOMPARE(w.redraws.count(), 0);
+    const QImage ink = w.layersAlone(copied.size(), 2 * ratio);
+
+    // The chart the canvas itself draws at twice the ratio.
+    w.canvas().setDevicePixelRatio(2 * ratio);
+    QTest::mouseClick(w.window->findChild<QWidget*>(QStringLiteral("BTN_REDRAW")), Qt::LeftButton);
+    QTRY_VERIFY(w.redraws.count() > 0);
+    const QImage fine = w.canvas().image().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(fine.size(), copied.size());
+    const QImage doubled = chart.scaled(copied.size());
+    int compared = 0;
+    int curvePixels = 0;
+    int unlikeDoubled = 0;
+    for (int y = 0; y < copied.height(); ++y)
+        for (int x = 0; x < copied.width(); ++x) {
+            if (qAlpha(ink.pixel(x, y)) != 0)
+                continue;
+            ++compared;
+            QVERIFY2(copied.pixel(x, y) == fine.pixel(x, y),
+                     qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+            curvePixels += qGray(fine.pixel(x, y)) == 0;
+            unlikeDoubled += copied.pixel(x, y) != doubled.pixel(x, y);
+        }
+    QVERIFY(compared > copied.width() * copied.height() * 9 / 10);
+    QVERIFY(curvePixels > 10000);
+    QVERIFY2(unlikeDoubled > 1000, qPrintable(QString::number(unlikeDoubled)));
+
+    // The labels' ink where the screen has it: each pixel the layers change on the screen has
+    // one the copy's layers draw within a pixel of its place at the copy's scale, and the other
+    // way round; without the labels there is none.
+    int screenInk = 0;
+    int matched = 0;
+    const int scale = copied.width() / screen.width();
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            if (screen.pixel(x, y) == chart.pixel(x * chart.width() / screen.width(),
+                                                  y * chart.height() / screen.height()))
+                continue;
+            ++screenInk;
+            bool found = false;
+            for (int dy = -scale; dy <= 2 * scale && !found; ++dy)
+                for (int dx = -scale; dx <= 2 * scale && !found; ++dx) {
+                    const QPoint at(x * scale + dx, y * scale + dy);
+                    found = copied.rect().contains(at) && qAlpha(ink.pixel(at)) != 0;
+                }
+            matched += found;
+        }
+    if (!labelsShown || ratio != 1) {
+        QCOMPARE(screenInk > 0, labelsShown);
+        return;
+    }
+    QVERIFY(screenInk > 500);
+    QVERIFY2(matched >= screenInk * 97 / 100,
+             qPrintable(QStringLiteral("%1 of %2").arg(matched).arg(screenInk)));
+    int copyInk = 0;
+    int onScreen = 0;
+    for (int y = 0; y < copied.height(); ++y)
+        for (int x = 0; x < copied.width(); ++x) {
+            if (qAlpha(ink.pixel(x, y)) < 128)
+                continue;
+            ++copyInk;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const QPoint at(x / scale + dx, y / scale + dy);
+                    found = screen.rect().contains(at) && screen.pixel(at) != chart.pixel(at);
+                }
+            onScreen += found;
+        }
+    QVERIFY2(onScreen >= copyInk * 97 / 100,
+             qPrintable(QStringLiteral("%1 of %2").arg(onScreen).arg(copyInk)));
+}
+
+void TestReadout::menuCopiesTheChartAsSvg_data() {
+    QTest::addColumn<bool>("pathShown");
+    QTest::newRow("initial texts") << false;
+    QTest::newRow("path shown") << true;
+}
+
+// The same copy as SVG, from Qt's SVG generator: the tick values, the axes' names, the markers'
+// names and the curves' names as text elements, the curves as lines through their points, and
+// no picture.
+void TestReadout::menuCopiesTheChartAsSvg() {
+    QFETCH(bool, pathShown);
+    ReadoutWindow w;
+    if (pathShown)
+        w.chooseFromMenu(QStringLiteral("显示启动过程"));
+    const QByteArray svg = w.copiedChart().second;
+    QXmlStreamReader reader(svg);
+    QStringList texts;
+    int curves = 0;
+    int dashed = 0;
+    int pictures = 0;
+    // A text in more than one script, "转矩倍数 T/Tₙ", comes as one element per run, on one
+    // baseline.
+    std::vector<std::pair<QString, QString>> pieces; // baseline, text
+    bool inDashedGroup = false;
+    while (!reader.atEnd()) {
+        if (!reader.readNext() || !reader.isStartElement())
+            continue;
+        const auto name = reader.name();
+        if (name == u"g")
+            inDashedGroup = reader.attributes().hasAttribute(QStringLiteral("stroke-dasharray"));
+        if (name == u"text") {
+            const QString y = reader.attributes().value(QStringLiteral("y")).toString();
+            pieces.push_back({y, reader.readElementText()});
+        }
+        if (name == u"polyline" || name == u"path") {
+            const QString points = reader.attributes().value(QStringLiteral("points")).toString() +
+                                   reader.attributes().value(QStringLiteral("d")).toString();
+            if (points.count(u',') >= 100) {
+                ++curves;
+                dashed += inDashedGroup;
+            }
+        }
+        pictures += name == u"image";
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        QString run;
+        for (std::size_t j = i; j < std::min(i + 3, pieces.size()); ++j) {
+            if (pieces[j].first != pieces[i].first)
+                break;
+            run += pieces[j].second;
+            texts << run.trimmed();
+        }
+    }
+    for (const char* text : {"0", "1", "2", "3", "0.2", "0.4", "0.6", "0.8", "转差率 s", "n/n₀",
+                             "转矩倍数 T/Tₙ", "λav", "λ1", "λ2", "λpr1", "λpr2", "4", "5", "6"})
+        QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
+    QCOMPARE(texts.contains(QStringLiteral("自然特性")), pathShown);
+    // The six stage curves, each one or more lines through a hundred points and more, and with
+    // the path the natural characteristic, dashed.
+    QVERIFY2(curves >= 6, qPrintable(QString::number(curves)));
+    QCOMPARE(dashed > 0, pathShown);
+    QCOMPARE(pictures, 0);
 }
 
 void TestReadout::menuCopiesTheWindowImage() {
@@ -250,9 +436,10 @@ void TestReadout::labelsStandInTheMargins_data() {
     QTest::newRow("λ1 at the slider's end") << 3000 << QList<int>{1000, 3003, 333};
 }
 
-// The labels are drawn over the image in the margins only: inside the plot area the screen shows
-// the canvas's image pixel for pixel; the markers' names stand above them in their colours, each
-// beside its line; the image itself is the chart alone.
+// The labels are drawn over the image in the margins, the lines' names beside them: inside the
+// plot area, away from those names, the screen shows the canvas's image pixel for pixel; the
+// markers' names stand above them in their colours, each beside its line; the image itself is
+// the chart alone.
 void TestReadout::labelsStandInTheMargins() {
     QFETCH(int, upperPosition);
     QFETCH(QList<int>, markerTorques);
@@ -265,8 +452,22 @@ void TestReadout::labelsStandInTheMargins() {
     QTRY_VERIFY((screen = w.onScreen()) != image); // the labels are painted
     QCOMPARE(screen.size(), image.size());
 
+    // Inside the plot area only the names of the lines stand, each within its box; elsewhere
+    // there the screen is the image.
     const QRect plot = w.plotAreaPixels();
-    QCOMPARE(screen.copy(plot), image.copy(plot));
+    std::vector<QRect> nameBoxes;
+    for (const chart::PlacedLabel& label : w.form().labels->placedLabels())
+        if (label.kind != chart::LabelKind::margin)
+            nameBoxes.emplace_back(QRect(w.pixelOf(label.box.left(), label.box.top()),
+                                         w.pixelOf(label.box.right(), label.box.bottom()))
+                                       .adjusted(-2, -2, 2, 2));
+    QVERIFY(nameBoxes.size() >= 8); // λpr1, λpr2 and the six stages
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x)
+            if (std::none_of(nameBoxes.begin(), nameBoxes.end(),
+                             [&](const QRect& box) { return box.contains(x, y); }))
+                QVERIFY2(screen.pixel(x, y) == image.pixel(x, y),
+                         qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
     // The margins hold the labels: the values, the names.
     const QRect below(0, w.pixelOf(0, 1152).y(), screen.width(), screen.height());
     QVERIFY(screen.copy(below) != image.copy(below));
@@ -323,6 +524,111 @@ void TestReadout::labelsHideAndShowFromTheMenu() {
     QCOMPARE(w.canvas().image(), image);
     QCOMPARE(w.texts(), textsBefore);
     QCOMPARE(w.redraws.count(), 0);
+}
+
+void TestReadout::curvesNamedOnTheChart_data() {
+    QTest::addColumn<QString>("N");
+    QTest::addColumn<QString>("q");
+    QTest::newRow("N 6") << "6"
+                         << "1.6";
+    QTest::newRow("N 60") << "60"
+                          << "1.6";
+    QTest::newRow("N 60, q 1.05") << "60"
+                                  << "1.05";
+}
+
+// The stage curves named by their numbers, in the window as typed: with a few stages every one,
+// with many the first, the last and some between, no two names' boxes overlapping nor any other
+// label's, each name drawn on the screen inside its box.
+void TestReadout::curvesNamedOnTheChart() {
+    QFETCH(QString, N);
+    QFETCH(QString, q);
+    ReadoutWindow w;
+    w.enter(chart::param::ratio, q);
+    w.enter(chart::param::stages, N);
+    QVERIFY(w.messages.texts().isEmpty());
+    const int stages = N.toInt();
+    std::vector<chart::PlacedLabel> labels;
+    QTRY_VERIFY(!(labels = w.form().labels->placedLabels()).empty() &&
+                std::any_of(labels.begin(), labels.end(), [&](const chart::PlacedLabel& label) {
+                    return label.stage == stages;
+                }));
+    std::set<int> named;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j)
+            QVERIFY2(!labels[i].box.intersects(labels[j].box),
+                     qPrintable(labels[i].label.text + " covers " + labels[j].label.text));
+        if (labels[i].kind == chart::LabelKind::stageName)
+            named.insert(labels[i].stage);
+    }
+    if (stages <= 6) {
+        QCOMPARE(named.size(), std::size_t(stages));
+    } else {
+        QVERIFY(named.size() > 2 && named.size() < std::size_t(stages));
+    }
+    QVERIFY(named.count(1) && named.count(stages));
+
+    const QImage image = w.canvas().image().convertToFormat(QImage::Format_RGB32);
+    QImage screen;
+    QTRY_VERIFY((screen = w.onScreen()) != image);
+    for (const chart::PlacedLabel& label : labels) {
+        if (label.kind != chart::LabelKind::stageName)
+            continue;
+        const QRect box(w.pixelOf(label.box.left(), label.box.top()),
+                        w.pixelOf(label.box.right(), label.box.bottom()));
+        int inked = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                inked += qGray(screen.pixel(x, y)) < 128 && screen.pixel(x, y) != image.pixel(x, y);
+        QVERIFY2(inked > 3, qPrintable(label.label.text));
+    }
+}
+
+void TestReadout::noteStandsClearOfTheLabels_data() {
+    QTest::addColumn<QString>("q");
+    QTest::addColumn<QString>("lambda1");
+    QTest::newRow("q 0.8, λ1 2.8") << "0.8"
+                                   << "2.8";
+    QTest::newRow("q 1") << "1"
+                         << "2";
+    QTest::newRow("q 0.5, λ1 3") << "0.5"
+                                 << "3";
+}
+
+// With q ≤ 1 and the path on, the note saying why there is no path stands inside the plot area,
+// its box meeting no label's box, and it is drawn there.
+void TestReadout::noteStandsClearOfTheLabels() {
+    QFETCH(QString, q);
+    QFETCH(QString, lambda1);
+    ReadoutWindow w;
+    w.enter(chart::param::ratio, q);
+    w.enter(chart::param::lambda1, lambda1);
+    QVERIFY(w.messages.texts().isEmpty());
+    w.chooseFromMenu(QStringLiteral("显示启动过程"));
+    const chart::StartingPathLayer& path = w.form().readout->pathLayer();
+    QTRY_VERIFY(path.isVisible());
+    const std::optional<chart::PlacedNote> note = path.note();
+    QVERIFY(note);
+    QVERIFY(chart::plotArea.contains(note->box));
+    const std::vector<chart::PlacedLabel> labels = w.form().labels->placedLabels();
+    QVERIFY(std::any_of(labels.begin(), labels.end(), [](const chart::PlacedLabel& label) {
+        return label.kind == chart::LabelKind::naturalName;
+    }));
+    for (const chart::PlacedLabel& label : labels)
+        QVERIFY2(!note->box.intersects(label.box), qPrintable(label.label.text));
+
+    // Its text in the path's colour, inside its box.
+    const QImage screen = w.onScreen();
+    const QRect box = QRect(w.pixelOf(note->box.left(), note->box.top()),
+                            w.pixelOf(note->box.right(), note->box.bottom()))
+                          .adjusted(-2, -2, 2, 2);
+    int inside = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            inside += c.red() > 90 && c.blue() > 90 && c.green() < 60;
+        }
+    QVERIFY2(inside > 50, qPrintable(QString::number(inside)));
 }
 
 void TestReadout::dragTipTellsWhatTheReleaseGives_data() {
