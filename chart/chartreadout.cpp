@@ -1,6 +1,7 @@
 #include "chartreadout.h"
 
 #include "canvas.h"
+#include "chartdescription.h"
 #include "floatingtip.h"
 #include "pathreading.h"
 #include "pointerreading.h"
@@ -68,6 +69,7 @@ ChartReadout::ChartReadout(toolkit::Canvas& canvas)
     showPath_->setCheckable(true);
     connect(showPath_, &QAction::toggled, this, [this](bool shown) {
         pathLayer_->setShown(shown);
+        describePath(canvas_, pathLayer_->path());
         if (pointer_ && tip_->isVisible())
             showReadingAt(*pointer_);
     });

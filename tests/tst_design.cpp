@@ -89,6 +89,7 @@ private slots:
     void pathSaysWhyThereIsNone();
     void readoutNamesThePathsPoints();
     void menuFromTheKeyboard();
+    void descriptionTellsOfThePath();
 };
 
 void TestDesign::menuOffersThePathAndTheClosing() {
@@ -346,6 +347,39 @@ void TestDesign::menuFromTheKeyboard() {
     QCOMPARE(menu->objectName(), QStringLiteral("CURVE_MENU"));
     QVERIFY(canvas.rect().contains(canvas.mapFromGlobal(menu->pos())));
     closePopup();
+}
+
+// The chart's description says while the path is shown how many switches it makes, follows it
+// through a redraw and through a chart with no path, and says nothing of it once it is hidden.
+void TestDesign::descriptionTellsOfThePath() {
+    DesignWindow w;
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(w.form().CURVE);
+    const QString bare = chart->text(QAccessible::Description);
+    QVERIFY2(!bare.contains(QStringLiteral("启动过程")), qPrintable(bare));
+
+    w.chooseFromMenu(QStringLiteral("显示启动过程"));
+    const chart::StartingPath* path = w.layer().path();
+    QVERIFY(path && !path->problem && !path->switches.empty());
+    QCOMPARE(chart->text(QAccessible::Description),
+             bare + QStringLiteral("；启动过程：%1 次切换").arg(path->switches.size()));
+
+    // Three stages make fewer switches; a ratio of 1 makes none.
+    w.enter(param::stages, QStringLiteral("3"));
+    path = w.layer().path();
+    QVERIFY(path && !path->problem);
+    QVERIFY2(chart->text(QAccessible::Description)
+                 .endsWith(QStringLiteral("；启动过程：%1 次切换").arg(path->switches.size())),
+             qPrintable(chart->text(QAccessible::Description)));
+    w.enter(param::ratio, QStringLiteral("1"));
+    QVERIFY2(chart->text(QAccessible::Description)
+                 .endsWith(QStringLiteral("；启动过程：") +
+                           chart::pathProblemText(chart::PathProblem::ratioNotAbove1)),
+             qPrintable(chart->text(QAccessible::Description)));
+
+    w.chooseFromMenu(QStringLiteral("显示启动过程"));
+    const QString hidden = chart->text(QAccessible::Description);
+    QVERIFY2(!hidden.contains(QStringLiteral("启动过程")), qPrintable(hidden));
+    QVERIFY2(hidden.startsWith(QStringLiteral("3 条")), qPrintable(hidden));
 }
 
 QTEST_MAIN(TestDesign)
