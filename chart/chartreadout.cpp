@@ -1,5 +1,6 @@
 #include "chartreadout.h"
 
+#include "accessiblemenu.h"
 #include "canvas.h"
 #include "chartdescription.h"
 #include "floatingtip.h"
@@ -163,9 +164,11 @@ void ChartReadout::hideReading() {
 // One menu for the chart's whole life, its items made once: each item keeps the one accessible
 // object a screen reader is told about whenever the item is selected. A menu made anew at each
 // opening would leave the items that outlive it (the path's, the closing's) announced through an
-// object whose menu is gone, which assistive technology drops unread.
+// object whose menu is gone, which assistive technology drops unread. Its checkable items are
+// told of as check boxes, with their state.
 void ChartReadout::buildMenu() {
     menu_->setObjectName(QStringLiteral("CURVE_MENU"));
+    toolkit::announceMenuItems(*menu_);
     menu_->addAction(QStringLiteral("复制图表"), this, &ChartReadout::copyChart);
     menu_->addAction(QStringLiteral("复制窗口图像"), this, &ChartReadout::copyWindowImage);
     menu_->addAction(QStringLiteral("复制数据"), this, &ChartReadout::copyTable);

@@ -66,8 +66,9 @@ QString focusedItem(QMenu* menu) {
 }
 
 // What a screen reader is told each time the selection in a menu moves: the item selected, by its
-// name, marked "☐" or "☑" when it is checkable; "—" for an item whose accessible object is no
-// longer valid, which the desktop's accessibility bus drops unread.
+// name, marked "☐" or "☑" when it is checkable and told of as a check box (as AT-SPI says what
+// can be checked), "?" when it is checkable and not; "—" for an item whose accessible object is
+// no longer valid, which the desktop's accessibility bus drops unread.
 QStringList& heardItems() {
     static QStringList heard;
     return heard;
@@ -83,8 +84,10 @@ void hearMenuSelection(QAccessibleEvent* event) {
         return;
     }
     const QAccessible::State state = item->state();
-    heardItems() << item->text(QAccessible::Name) +
-                        (state.checkable ? (state.checked ? " ☑" : " ☐") : "");
+    QString mark;
+    if (state.checkable)
+        mark = item->role() != QAccessible::CheckBox ? " ?" : state.checked ? " ☑" : " ☐";
+    heardItems() << item->text(QAccessible::Name) + mark;
 }
 
 // What each item of the menu should be heard as, in the menu's order.
