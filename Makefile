@@ -40,12 +40,13 @@ PACKAGING_PACKAGES := build-essential debhelper dpkg-dev
 # desktop-entry and AppStream checkers, Debian's own checker lintian and the manual-page reader for
 # the Debian package, the SVG renderer its icons are drawn with and ImageMagick to measure them,
 # and an X server with a window manager for the window's tests on the X11 platform (each such test
-# starts and stops its own, at the screen size it needs); Clang with its sanitizer and libFuzzer
+# starts and stops its own, at the screen size it needs), with a session bus and the accessibility
+# bus for those that listen as a screen reader does; Clang with its sanitizer and libFuzzer
 # runtimes for the sanitized build and the fuzzer; clang-format and git, whose check is one of the
 # tests; Google Benchmark for the benchmarks.
 TEST_PACKAGES := clang libclang-rt-14-dev clang-format git libbenchmark-dev \
     python3 cups printer-driver-cups-pdf poppler-utils desktop-file-utils appstream \
-    lintian man-db librsvg2-bin imagemagick xvfb openbox x11-utils
+    lintian man-db librsvg2-bin imagemagick xvfb openbox x11-utils dbus-daemon dbus-bin at-spi2-core
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -1,7 +1,9 @@
 #include "chartreadout.h"
 
+#include "accessiblemenu.h"
 #include "canvas.h"
 #include "chartcopy.h"
+#include "chartdescription.h"
 #include "floatingtip.h"
 #include "pathreading.h"
 #include "pointerreading.h"
@@ -60,15 +62,18 @@ ChartReadout::ChartReadout(toolkit::Canvas& canvas)
     , canvas_(canvas)
     , tip_(new toolkit::FloatingTip(&canvas))
     , pathLayer_(new StartingPathLayer(canvas))
+    , menu_(new QMenu(&canvas))
     , showPath_(new QAction(QStringLiteral("显示启动过程"), this))
     , closeDiagram_(new QAction(QStringLiteral("闭合启动图"), this)) {
     tip_->setObjectName(QStringLiteral("CURVE_READOUT"));
+    buildMenu();
     canvas_.setMouseTracking(true);
     canvas_.installEventFilter(this);
 
     showPath_->setCheckable(true);
     connect(showPath_, &QAction::toggled, this, [this](bool shown) {
         pathLayer_->setShown(shown);
+        describePath(canvas_, pathLayer_->path());
         if (pointer_ && tip_->isVisible())
             showReadingAt(*pointer_);
     });
@@ -157,33 +162,52 @@ void ChartReadout::hideReading() {
     tip_->hide();
 }
 
+// One menu for the chart's whole life, its items made once: each item keeps the one accessible
+// object a screen reader is told about whenever the item is selected. A menu made anew at each
+// opening would leave the items that outlive it (the path's, the closing's) announced through an
+// object whose menu is gone, which assistive technology drops unread. Its checkable items are
+// told of as check boxes, with their state.
+void ChartReadout::buildMenu() {
+    menu_->setObjectName(QStringLiteral("CURVE_MENU"));
+    toolkit::announceMenuItems(*menu_);
+    menu_->addAction(QStringLiteral("复制图表"), this, &ChartReadout::copyChart);
+    menu_->addAction(QStringLiteral("复制窗口图像"), this, &ChartReadout::copyWindowImage);
+    menu_->addAction(QStringLiteral("复制数据"), this, &ChartReadout::copyTable);
+    menu_->addSeparator();
+    menu_->addAction(showPath_);
+    menu_->addAction(closeDiagram_);
+    // The labels may have been hidden or shown by other means since the menu was last open.
+    connect(menu_, &QMenu::aboutToShow, this, [this] {
+        if (labels_ && labelsShown_)
+            labelsShown_->setChecked(!labels_->isHidden());
+    });
+}
+
+void ChartReadout::offerLabels(QWidget& labels) {
+    labels_ = &labels;
+    if (labelsShown_)
+        return;
+    menu_->addSeparator();
+    labelsShown_ = menu_->addAction(QStringLiteral("坐标标注"));
+    labelsShown_->setCheckable(true);
+    labelsShown_->setChecked(!labels.isHidden());
+    connect(labelsShown_, &QAction::toggled, this, [this](bool shown) {
+        if (labels_)
+            labels_->setVisible(shown);
+    });
+}
+
 void ChartReadout::openMenu(QPoint globalPosition) {
     hideReading();
-    auto* menu = new QMenu(&canvas_);
-    menu->setObjectName(QStringLiteral("CURVE_MENU"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(QStringLiteral("复制图表"), this, &ChartReadout::copyChart);
-    menu->addAction(QStringLiteral("复制窗口图像"), this, &ChartReadout::copyWindowImage);
-    menu->addAction(QStringLiteral("复制数据"), this, &ChartReadout::copyTable);
-    menu->addSeparator();
-    menu->addAction(showPath_);
-    menu->addAction(closeDiagram_);
-    if (labels_) {
-        menu->addSeparator();
-        QAction* labelsShown = menu->addAction(QStringLiteral("坐标标注"));
-        labelsShown->setCheckable(true);
-        labelsShown->setChecked(!labels_->isHidden());
-        connect(labelsShown, &QAction::toggled, labels_, &QWidget::setVisible);
-    }
-    menu->popup(globalPosition);
+    menu_->popup(globalPosition);
 }
 
 void ChartReadout::openMenuFromKeyboard() {
     const QPoint at = pointerOverCanvas().value_or(insideCorner);
     openMenu(canvas_.mapToGlobal(at));
     // A menu opened from the keyboard starts on its first item, which a screen reader then reads.
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
-        menu->setActiveAction(menu->actions().value(0));
+    if (menu_->isVisible())
+        menu_->setActiveAction(menu_->actions().value(0));
 }
 
 std::optional<QPoint> ChartReadout::pointerOverCanvas() const {

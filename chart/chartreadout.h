@@ -38,8 +38,9 @@ public:
     // The read-out beside the pointer, for tests and assistive technology to find by name.
     const toolkit::FloatingTip& tip() const { return *tip_; }
 
-    // The labels the menu's last item, 坐标标注, hides and shows again.
-    void offerLabels(QWidget& labels) { labels_ = &labels; }
+    // The labels the menu's last item, 坐标标注, hides and shows again; the item is added with
+    // them.
+    void offerLabels(QWidget& labels);
 
     // What the menu's items copy: the chart as shown (every layer on show, twice the screen's
     // pixels and as SVG), the window's image, the starter's table.
@@ -62,6 +63,7 @@ protected:
 private:
     void showReadingAt(QPoint pointer);
     void hideReading();
+    void buildMenu();
     void openMenu(QPoint globalPosition);
     void openMenuFromKeyboard();
     std::optional<QPoint> pointerOverCanvas() const;
@@ -69,8 +71,10 @@ private:
     toolkit::Canvas& canvas_;
     toolkit::FloatingTip* tip_;
     StartingPathLayer* pathLayer_;
+    QMenu* menu_;
     QAction* showPath_;
     QAction* closeDiagram_;
+    QAction* labelsShown_ = nullptr;
     std::optional<DrawnChart> chart_;
     std::optional<QPoint> pointer_; // over the canvas, in its widget pixels
     QWidget* labels_ = nullptr;

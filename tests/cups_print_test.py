@@ -6,8 +6,11 @@ under a temporary folder, no network port, so a system print server is neither u
 disturbed), adds a cups-pdf queue set up as Debian's package sets up its own, with the one
 Ghostscript call that keeps the text, as its default printer, has press_print press the print
 button of the real window, waits for the job and has press_print read the page the printer made
-and the job as the server received it, and lay the page next to the window. A second queue that
-refuses jobs then shows that a refused print changes nothing. Everything started is stopped and
+and the job as the server received it, and lay the page next to the window. A raw queue, one
+with no printer description and so declaring no colour, then hands the page of a window with the
+starting path shown to a network printer played on the loopback interface, and the page it gets
+keeps the markers' and the path's colours. A queue that refuses jobs shows last that a refused
+print changes nothing. Everything started is stopped and
 everything written is removed.
 
 Where no print server can be started here the test says why and exits with 77, which CTest
@@ -20,9 +23,11 @@ import glob
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SKIP = 77
@@ -33,6 +38,9 @@ PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
 CUPS_PDF_CONF_DIR = "/etc/cups"
 PDF_QUEUE = "quorvane-pdf"
 REFUSING_QUEUE = "quorvane-refusing"
+# The same printer as a raw queue: no printer description, so the queue declares no colour and
+# the page goes to the printer as the program sent it.
+RAW_QUEUE = "quorvane-raw"
 # The PDF queue as Debian's cups-pdf package sets up its own when it is installed (its postinst):
 # poppler's cairo converts the page to PostScript, not shared, A4 where paperconf says nothing.
 DEBIAN_QUEUE_OPTIONS = ("-o", "pdftops-renderer-default=pdftocairo", "-o", "printer-is-shared=no",
@@ -51,6 +59,42 @@ GS_CALL = ("%s -q -dCompatibilityLevel=%s -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdf
 
 class Skip(Exception):
     pass
+
+
+class NetworkPrinter:
+    """A printer on the loopback interface that takes one job, as a JetDirect printer takes the
+    data of a raw queue, and writes what it was sent into `page`."""
+
+    def __init__(self, page):
+        self.page = page
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(1)
+        self.listener.settimeout(120)
+        self.thread = threading.Thread(target=self.take_job, daemon=True)
+        self.thread.start()
+
+    def address(self):
+        return self.listener.getsockname()
+
+    def take_job(self):
+        try:
+            connection, _ = self.listener.accept()
+        except OSError:
+            return
+        with connection, open(self.page, "wb") as page:
+            while True:
+                data = connection.recv(65536)
+                if not data:
+                    break
+                page.write(data)
+
+    def wait(self, seconds):
+        self.thread.join(seconds)
+        return not self.thread.is_alive()
+
+    def close(self):
+        self.listener.close()
 
 
 def die_with_parent():
@@ -191,6 +235,14 @@ GSCall {GS_CALL}
         if added.returncode != 0:
             raise Skip("cannot add the queue %s: %s" % (name, added.stderr))
 
+    def add_raw_queue(self, name, printer):
+        # A network printer that is given the job as it came, as raw queues are used: cups-pdf
+        # reads PostScript only, and a raw queue hands on what the program sent, a PDF from Qt.
+        added = self.client("lpadmin", "-p", name, "-E", "-v", "socket://%s:%d" % printer,
+                            "-o", "printer-is-shared=no")
+        if added.returncode != 0:
+            raise Skip("cannot add the raw queue %s: %s" % (name, added.stderr))
+
     def set_default(self, name):
         assert self.client("lpadmin", "-d", name).returncode == 0
 
@@ -200,6 +252,12 @@ GSCall {GS_CALL}
 
     def jobs(self, queue, which):
         return self.client("lpstat", "-W", which, "-o", queue).stdout.strip()
+
+    def job_options(self):
+        """The options of each job as the server handed them to its filters, from its log."""
+        with open(os.path.join(self.logs, "error_log"), errors="replace") as f:
+            return [line.split('argv[5]="', 1)[1].rstrip().rstrip('"').split()
+                    for line in f if 'argv[5]="' in line]
 
     def log_tail(self, lines=40):
         text = []
@@ -282,12 +340,38 @@ def main():
         run_driver(server, args.driver, "printedPageShowsTheWindow", grab=grab, pdf=pdfs[0],
                    job=documents[0])
 
+        # Through the raw queue the page keeps its colours.
+        printer = NetworkPrinter(os.path.join(root, "raw-queue-page.pdf"))
+        server.add_raw_queue(RAW_QUEUE, printer.address())
+        server.set_default(RAW_QUEUE)
+        coloured = os.path.join(root, "coloured.png")
+        run_driver(server, args.driver, "printsInColourOnAQueueOfNoColour", printer=RAW_QUEUE,
+                   grab=coloured)
+        done = wait_until(lambda: server.jobs(RAW_QUEUE, "completed") and
+                          not server.jobs(RAW_QUEUE, "not-completed"), 120, 0.25)
+        assert done, "the job did not finish: %s%s" % (server.jobs(RAW_QUEUE, "all"),
+                                                        server.log_tail())
+        assert printer.wait(60) and os.path.getsize(printer.page) > 0, (
+            "the printer of the raw queue received no page%s" % server.log_tail())
+        printer.close()
+        # Each job asks the server for colour, which a queue's own settings may otherwise turn
+        # to grey.
+        options = server.job_options()
+        assert len(options) == 2 and all("print-color-mode=color" in job for job in options), (
+            "the jobs did not ask for colour: %s" % options)
+        if args.keep:
+            for kept in (coloured, printer.page):
+                shutil.copy(kept, args.keep)
+        run_driver(server, args.driver, "printedPageKeepsItsColours", grab=coloured,
+                   pdf=printer.page)
+
         server.set_default(REFUSING_QUEUE)
         run_driver(server, args.driver, "refusedJobChangesNothing", printer=REFUSING_QUEUE)
         assert not server.jobs(REFUSING_QUEUE, "all"), "the refusing queue took a job"
-        pdfs = glob.glob(os.path.join(server.out, "**", "*.pdf"), recursive=True)
-        assert len(pdfs) == 1, "a refused print still produced a page: %s" % pdfs
-        print("PASS: one page through the print server; the refused print changed nothing")
+        now = glob.glob(os.path.join(server.out, "**", "*.pdf"), recursive=True)
+        assert sorted(now) == sorted(pdfs), "a refused print still produced a page: %s" % now
+        print("PASS: a page through each queue, in colour through the raw one; the refused "
+              "print changed nothing")
         return 0
     except Skip as reason:
         print("SKIPPED: no print server could be started here:", reason)

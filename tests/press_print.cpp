@@ -5,15 +5,21 @@
 //   QUORVANE_GRAB      where the window's grab is written, and read back for the page check
 //   QUORVANE_PDF       the page the PDF printer wrote (printedPageShowsTheWindow only)
 //   QUORVANE_JOB       the document the print server received (printedPageShowsTheWindow only)
+// The queue of no colour is a raw queue, one without a printer description.
 
 #include "frmcurve.h"
 
+#include "chartcolours.h"
+#include "chartreadout.h"
 #include "printedpage.h"
 #include "startup.h"
 #include "windowstate.h"
 
+#include <QAction>
 #include <QPrinterInfo>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace {
 
@@ -24,6 +30,21 @@ QString setting(const char* name) {
 // Typed into the field of the ratio q before the print, and not checked.
 const QString typedRatio = QStringLiteral("1.7");
 
+// The pixels within `area` of the colour, allowing for the edges a rasterised line has.
+int pixelsOf(const QImage& image, const QRect& area, const QColor& colour) {
+    int count = 0;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
+                    std::abs(qBlue(pixel) - colour.blue()) <=
+                60)
+                ++count;
+        }
+    return count;
+}
+
 } // namespace
 
 class PressPrint : public QObject {
@@ -33,6 +54,8 @@ private slots:
     void initTestCase();
     void printsTheWindowAsItStands();
     void printedPageShowsTheWindow();
+    void printsInColourOnAQueueOfNoColour();
+    void printedPageKeepsItsColours();
     void refusedJobChangesNothing();
 };
 
@@ -68,6 +91,40 @@ void PressPrint::printedPageShowsTheWindow() {
     const QString job = setting("QUORVANE_JOB");
     QCOMPARE(printedpage::title(job), QStringLiteral("Quorvane"));
     printedpage::compareContent(job, textsOnPage(window), largestPicture(window));
+}
+
+// The window with the starting path over the chart, printed on a queue that declares no colour.
+void PressPrint::printsInColourOnAQueueOfNoColour() {
+    FRMCURVE window;
+    window.controls().readout->showPathAction().setChecked(true);
+    showWithFocusOnPrint(window);
+    QVERIFY(window.grab().save(setting("QUORVANE_GRAB"), "PNG"));
+    const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
+    QCOMPARE(queue.printerName(), setting("QUORVANE_PRINTER"));
+    QVERIFY(!queue.supportedColorModes().contains(QPrinter::Color));
+    pressPrintChangesNothing(window);
+}
+
+// The markers stand where the window has them, in their own colours, and the path is in its.
+void PressPrint::printedPageKeepsItsColours() {
+    const QImage grab(setting("QUORVANE_GRAB"));
+    QVERIFY(!grab.isNull());
+    const QImage page = printedpage::rasterise(setting("QUORVANE_PDF"), 150);
+    QVERIFY(!page.isNull());
+    FRMCURVE window;
+    printedpage::compareWithGrab(page, grab, probesOf(window));
+    // The page is the window scaled up, so each colour covers more of it than of the grab.
+    for (const QColor& colour : {chart::colour::darkRed, chart::colour::darkGreen,
+                                 chart::colour::darkBlue, chart::colour::darkMagenta}) {
+        const int inGrab = pixelsOf(grab, grab.rect(), colour);
+        QVERIFY2(inGrab > 100, qPrintable(colour.name()));
+        const int onPage = pixelsOf(page, page.rect(), colour);
+        QVERIFY2(onPage > inGrab, qPrintable(QStringLiteral("%1: %2 pixels on the page, %3 in "
+                                                            "the window")
+                                                 .arg(colour.name())
+                                                 .arg(onPage)
+                                                 .arg(inGrab)));
+    }
 }
 
 void PressPrint::refusedJobChangesNothing() {

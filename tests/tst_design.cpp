@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -64,6 +65,41 @@ QString focusedItem(QMenu* menu) {
     return {};
 }
 
+// What a screen reader is told each time the selection in a menu moves: the item selected, by its
+// name, marked "☐" or "☑" when it is checkable and told of as a check box (as AT-SPI says what
+// can be checked), "?" when it is checkable and not; "—" for an item whose accessible object is
+// no longer valid, which the desktop's accessibility bus drops unread.
+QStringList& heardItems() {
+    static QStringList heard;
+    return heard;
+}
+
+void hearMenuSelection(QAccessibleEvent* event) {
+    if (event->type() != QAccessible::Focus || event->child() < 0 ||
+        !qobject_cast<QMenu*>(event->object()))
+        return;
+    QAccessibleInterface* item = event->accessibleInterface();
+    if (!item || !item->isValid()) {
+        heardItems() << QStringLiteral("—");
+        return;
+    }
+    const QAccessible::State state = item->state();
+    QString mark;
+    if (state.checkable)
+        mark = item->role() != QAccessible::CheckBox ? " ?" : state.checked ? " ☑" : " ☐";
+    heardItems() << item->text(QAccessible::Name) + mark;
+}
+
+// What each item of the menu should be heard as, in the menu's order.
+QStringList itemsAsHeard(const QMenu& menu) {
+    QStringList items;
+    for (const QAction* action : menu.actions())
+        if (!action->isSeparator())
+            items << action->text() +
+                         (action->isCheckable() ? (action->isChecked() ? " ☑" : " ☐") : "");
+    return items;
+}
+
 QMenu* openPopup() {
     QMenu* menu = nullptr;
     [&] { QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))); }();
@@ -89,6 +125,8 @@ private slots:
     void pathSaysWhyThereIsNone();
     void readoutNamesThePathsPoints();
     void menuFromTheKeyboard();
+    void menuIsHeardAtEveryOpening();
+    void descriptionTellsOfThePath();
 };
 
 void TestDesign::menuOffersThePathAndTheClosing() {
@@ -346,6 +384,101 @@ void TestDesign::menuFromTheKeyboard() {
     QCOMPARE(menu->objectName(), QStringLiteral("CURVE_MENU"));
     QVERIFY(canvas.rect().contains(canvas.mapFromGlobal(menu->pos())));
     closePopup();
+}
+
+// Opened again and again, by the keys and by the mouse, the menu announces every item as it is
+// selected, the checkable ones with whether they are checked; the path's item, checked with the
+// mouse at the second opening, is heard checked from then on.
+void TestDesign::menuIsHeardAtEveryOpening() {
+    DesignWindow w;
+    toolkit::Canvas& canvas = *w.form().CURVE;
+    // Qt tells of its accessibility events only where a screen reader may listen: on X with an
+    // accessibility bus switched on (on_xvfb.sh --a11y-bus).
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 2000))
+        QSKIP("no accessibility bus is switched on for the program");
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(hearMenuSelection);
+    const auto restore = qScopeGuard([before] { QAccessible::installUpdateHandler(before); });
+    QCursor::setPos(canvas.mapToGlobal(w.pixelOf(600, 600)));
+    QTRY_VERIFY(canvas.rect().contains(canvas.mapFromGlobal(QCursor::pos())));
+
+    const bool byKeys[] = {true, false, true, false};
+    for (int opening = 0; opening < 4; ++opening) {
+        heardItems().clear();
+        QMenu* menu = nullptr;
+        if (byKeys[opening]) {
+            w.pressKey(opening == 0 ? Qt::Key_F10 : Qt::Key_Menu);
+            menu = openPopup();
+            QVERIFY(menu);
+            // Opened from the keyboard the menu is on its first item; the arrow goes on to each
+            // of the others, over the separators.
+            const int items = int(itemsAsHeard(*menu).size());
+            for (int i = 1; i < items; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+        } else {
+            QTest::mouseClick(w.window->windowHandle(), Qt::RightButton, {},
+                              canvas.mapTo(w.window.get(), w.pixelOf(600, 600)));
+            menu = openPopup();
+            QVERIFY(menu);
+            // The pointer rests on each item in turn, as a person's does.
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                // Each time elsewhere on the item, as a hand would be.
+                QTest::mouseMove(menu,
+                                 menu->actionGeometry(action).center() + QPoint(8 * opening, 0));
+                QTRY_COMPARE(menu->activeAction(), action);
+            }
+        }
+        QCOMPARE(menu->objectName(), QStringLiteral("CURVE_MENU"));
+        const QStringList expected = itemsAsHeard(*menu);
+        QTRY_COMPARE(heardItems(), expected);
+        QVERIFY2(expected.contains(opening < 2 ? QStringLiteral("显示启动过程 ☐")
+                                               : QStringLiteral("显示启动过程 ☑")),
+                 qPrintable(expected.join(u',')));
+        QVERIFY(expected.contains(QStringLiteral("闭合启动图")));
+        QVERIFY(expected.contains(QStringLiteral("坐标标注 ☑")));
+        if (opening == 1) {
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(&w.showPath()).center());
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            QVERIFY(w.showPath().isChecked());
+        } else {
+            closePopup();
+        }
+    }
+}
+
+// The chart's description says while the path is shown how many switches it makes, follows it
+// through a redraw and through a chart with no path, and says nothing of it once it is hidden.
+void TestDesign::descriptionTellsOfThePath() {
+    DesignWindow w;
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(w.form().CURVE);
+    const QString bare = chart->text(QAccessible::Description);
+    QVERIFY2(!bare.contains(QStringLiteral("启动过程")), qPrintable(bare));
+
+    w.chooseFromMenu(QStringLiteral("显示启动过程"));
+    const chart::StartingPath* path = w.layer().path();
+    QVERIFY(path && !path->problem && !path->switches.empty());
+    QCOMPARE(chart->text(QAccessible::Description),
+             bare + QStringLiteral("；启动过程：%1 次切换").arg(path->switches.size()));
+
+    // Three stages make fewer switches; a ratio of 1 makes none.
+    w.enter(param::stages, QStringLiteral("3"));
+    path = w.layer().path();
+    QVERIFY(path && !path->problem);
+    QVERIFY2(chart->text(QAccessible::Description)
+                 .endsWith(QStringLiteral("；启动过程：%1 次切换").arg(path->switches.size())),
+             qPrintable(chart->text(QAccessible::Description)));
+    w.enter(param::ratio, QStringLiteral("1"));
+    QVERIFY2(chart->text(QAccessible::Description)
+                 .endsWith(QStringLiteral("；启动过程：") +
+                           chart::pathProblemText(chart::PathProblem::ratioNotAbove1)),
+             qPrintable(chart->text(QAccessible::Description)));
+
+    w.chooseFromMenu(QStringLiteral("显示启动过程"));
+    const QString hidden = chart->text(QAccessible::Description);
+    QVERIFY2(!hidden.contains(QStringLiteral("启动过程")), qPrintable(hidden));
+    QVERIFY2(hidden.startsWith(QStringLiteral("3 条")), qPrintable(hidden));
 }
 
 QTEST_MAIN(TestDesign)

@@ -209,18 +209,36 @@ void TestDesktop::chartIsNamedAndDescribedAtEachRedraw() {
 void TestDesktop::chartDescription_data() {
     QTest::addColumn<int>("stages");
     QTest::addColumn<QStringList>("markers");
+    // The starting path: hidden (-1), shown with this many switches, or shown with q ≤ 1 (-2).
+    QTest::addColumn<int>("path");
     QTest::addColumn<QString>("description");
-    QTest::newRow("at start-up") << 6 << QStringList{"1", "2", "0.5"}
+    QTest::newRow("at start-up") << 6 << QStringList{"1", "2", "0.5"} << -1
                                  << "6 条分级特性曲线；标记线 λav = 1，λ1 = 2，λ2 = 0.5";
     QTest::newRow("no stage curve, no λ2 marker")
-        << 0 << QStringList{"1", "2", ""} << "0 条分级特性曲线；标记线 λav = 1，λ1 = 2，λ2 = 无";
+        << 0 << QStringList{"1", "2", ""} << -1
+        << "0 条分级特性曲线；标记线 λav = 1，λ1 = 2，λ2 = 无";
+    QTest::newRow("the path shown")
+        << 6 << QStringList{"1", "2", "0.5"} << 3
+        << "6 条分级特性曲线；标记线 λav = 1，λ1 = 2，λ2 = 0.5；启动过程：3 次切换";
+    QTest::newRow("the path shown where there is none")
+        << 6 << QStringList{"1", "2", "0.5"} << -2
+        << "6 条分级特性曲线；标记线 λav = 1，λ1 = 2，λ2 = 0.5；启动过程：公比 q 不大于 "
+           "1,各级不向自然特性靠近,无法给出启动过程";
 }
 
 void TestDesktop::chartDescription() {
     QFETCH(int, stages);
     QFETCH(QStringList, markers);
+    QFETCH(int, path);
     QFETCH(QString, description);
-    QCOMPARE(chart::chartDescription(stages, markers[0], markers[1], markers[2]), description);
+    chart::StartingPath shown;
+    if (path == -2)
+        shown.problem = chart::PathProblem::ratioNotAbove1;
+    else if (path > 0)
+        shown.switches.resize(static_cast<std::size_t>(path));
+    QCOMPARE(chart::chartDescription(stages, markers[0], markers[1], markers[2],
+                                     path == -1 ? nullptr : &shown),
+             description);
 }
 
 void TestDesktop::logoIsAPressableImageThatNeverTakesTheFocus() {

@@ -5,8 +5,10 @@
 #include "printjob.h"
 
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStringList>
 #include <QWidget>
 
 #include <new>
@@ -19,6 +21,34 @@ namespace {
 // Twice the screen's pixels: fine enough for the labels on paper, small enough that an image of
 // the window stays a few megabytes.
 constexpr qreal paperRatio = 2;
+
+// The key Qt's CUPS engine reads a job's options under, as name and value in turn (the engines
+// other printers have ignore it). Qt has used the same key since it first printed through CUPS.
+constexpr auto jobOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// The page in colour whatever the queue declares. Qt writes the page in grey for a queue that
+// declares no colour (a raw queue, one without a printer description), so the markers, the path
+// and the labels would reach the paper as greys; and the job asks the print server for colour,
+// which a queue's own description may otherwise set to grey.
+void askForColour(QPrinter& printer) {
+    printer.setColorMode(QPrinter::Color);
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return;
+    QPrintEngine* engine = printer.printEngine();
+    QStringList options = engine->property(jobOptionsKey).toStringList();
+    const QString colourMode = QStringLiteral("print-color-mode");
+    const QString colour = QStringLiteral("color");
+    bool asked = false;
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options[i] == colourMode) {
+            options[i + 1] = colour;
+            asked = true;
+        }
+    }
+    if (!asked)
+        options << colourMode << colour;
+    engine->setProperty(jobOptionsKey, options);
+}
 
 // Qt's PDF and CUPS engines cannot withdraw a job they have begun; abort() then reports failure,
 // which changes nothing for the user, so its result is not looked at.
@@ -70,6 +100,7 @@ bool printPage(const PageRecording& page, QPrinter& printer) {
 
     const QSize window = page.size();
     printer.setDocName(applicationTitle);
+    askForColour(printer);
     printer.setPageOrientation(window.width() > window.height() ? QPageLayout::Landscape
                                                                 : QPageLayout::Portrait);
     // The painter's origin is the corner of the printable area, inside the printer's margins.

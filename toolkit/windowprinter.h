@@ -21,7 +21,8 @@ QImage windowImage(QWidget& window, qreal ratio);
 // an image to copy. A print does not use it; it draws the window as a PageRecording.
 QImage printedWindowImage(QWidget& window);
 
-// Puts the window on one page of `printer`, in a job named after the program, and ends the job:
+// Puts the window on one page of `printer`, in colour, in a job named after the program and asking
+// the print server for colour, and ends the job:
 // the window's client area as it is now, recorded (PageRecording) before the job is opened, so
 // that its texts stay texts and the canvas's lines stay lines at the printer's resolution.
 // Any failure cancels the job and gives false; the window is only read, never changed, either
