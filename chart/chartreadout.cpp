@@ -60,7 +60,8 @@ ChartReadout::ChartReadout(toolkit::Canvas& canvas)
     , tip_(new toolkit::FloatingTip(&canvas))
     , pathLayer_(new StartingPathLayer(canvas))
     , showPath_(new QAction(QStringLiteral("显示启动过程"), this))
-    , closeDiagram_(new QAction(QStringLiteral("闭合启动图"), this)) {
+    , closeDiagram_(new QAction(QStringLiteral("闭合启动图"), this))
+    , sizing_(new QAction(QStringLiteral("启动器设计…"), this)) {
     tip_->setObjectName(QStringLiteral("CURVE_READOUT"));
     canvas_.setMouseTracking(true);
     canvas_.installEventFilter(this);
@@ -74,6 +75,7 @@ ChartReadout::ChartReadout(toolkit::Canvas& canvas)
     // The menu is gone and the focus back in its field before the fields are written.
     connect(closeDiagram_, &QAction::triggered, this, &ChartReadout::closeDiagramChosen,
             Qt::QueuedConnection);
+    connect(sizing_, &QAction::triggered, this, &ChartReadout::sizingChosen, Qt::QueuedConnection);
 
     // The keys people know for a context menu open the chart's when the pointer is over the chart
     // and the focused control's own elsewhere; F10 opens the chart's wherever the pointer is.
@@ -167,6 +169,7 @@ void ChartReadout::openMenu(QPoint globalPosition) {
     menu->addSeparator();
     menu->addAction(showPath_);
     menu->addAction(closeDiagram_);
+    menu->addAction(sizing_);
     if (labels_) {
         menu->addSeparator();
         QAction* labelsShown = menu->addAction(QStringLiteral("坐标标注"));
