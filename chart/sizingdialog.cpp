@@ -247,7 +247,8 @@ StarterSizingDialog::StarterSizingDialog(QWidget* parent, const SizingStart& sta
         fields_[static_cast<std::size_t>(i)] = edit;
     }
     const auto known = [](std::optional<double> value) {
-        return value ? fourSignificant(*value) : QStringLiteral("—");
+        const std::optional<std::string> text = value ? numbers::doubleText(*value) : std::nullopt;
+        return text ? QString::fromStdString(*text) : QStringLiteral("—");
     };
     auto* motor = new QLabel(QStringLiteral("主窗口:过载倍数 λ = %1,转差率 Sm = %2")
                                  .arg(known(start.lambda), known(start.Sm)),
@@ -382,8 +383,9 @@ void StarterSizingDialog::showResults() {
     QStringList figures;
     if (sizing_)
         for (const SizingFigure& figure : sizingFigures(*sizing_))
-            figures << QStringLiteral("%1 = %2").arg(QString::fromUtf8(figure.name),
-                                                     fourSignificant(figure.value));
+            figures << QStringLiteral("%1 = %2").arg(
+                QString::fromUtf8(figure.name), figure.whole ? QString::number(figure.value, 'f', 0)
+                                                             : fourSignificant(figure.value));
     summary_->setText(figures.join(QStringLiteral("   ")));
     drawPlot();
 }

@@ -304,7 +304,7 @@ std::vector<SizingFigure> sizingFigures(const StarterSizing& sizing) {
         {"启动时间/s", sizing.startTime},
         {"电阻总能量/kJ", sizing.sectionsEnergy / 1000},
         {"负载转差率 sL", sizing.loadSlip},
-        {"级数 N", static_cast<double>(sizing.closed.N)},
+        {"级数 N", static_cast<double>(sizing.closed.N), true},
         {"公比 q'", sizing.closed.q},
         {"λ2'", sizing.closed.lambda2},
     };

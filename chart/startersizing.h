@@ -106,6 +106,7 @@ std::string sizingTable(const StarterSizing& sizing);
 struct SizingFigure {
     const char* name;
     double value;
+    bool whole = false; // a count, written without a point
 };
 std::vector<SizingFigure> sizingFigures(const StarterSizing& sizing);
 

@@ -4,6 +4,7 @@
 // table as the clipboard gets it; the trace the dialog plots.
 
 #include "numbers.h"
+#include "sizingplot.h"
 #include "startersizing.h"
 
 #include <QTest>
@@ -98,6 +99,9 @@ private slots:
     void tableAsTheClipboardHoldsIt();
     void traceRunsFromStandstillOnToTheNaturalCharacteristic_data();
     void traceRunsFromStandstillOnToTheNaturalCharacteristic();
+    void tickSteps_data();
+    void tickSteps();
+    void plotKeepsToItsFrame();
 };
 
 // The expected figures were worked out with 50-digit arithmetic and quadrature over the slip; the
@@ -455,6 +459,52 @@ void TestSizing::traceRunsFromStandstillOnToTheNaturalCharacteristic() {
     }
     // A trace the dialog can draw whatever the number of stages.
     QVERIFY(trace.points.size() <= 3 * s.stages.size() + 900);
+}
+
+void TestSizing::tickSteps_data() {
+    QTest::addColumn<double>("span");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the worked example's 0.54 s") << 0.5434 << 6 << 0.1 << "0.3";
+    QTest::newRow("2.19 I2n") << 2.189 << 5 << 0.5 << "1.5";
+    QTest::newRow("a start of 11 s") << 11.7 << 6 << 2.0 << "6";
+    QTest::newRow("exactly 1, five steps") << 1.0 << 5 << 0.2 << "0.6";
+    QTest::newRow("milliseconds") << 0.0042 << 6 << 0.001 << "0.003";
+    QTest::newRow("nothing to span") << 0.0 << 5 << 1.0 << "3";
+}
+
+void TestSizing::tickSteps() {
+    QFETCH(double, span);
+    QFETCH(int, ticks);
+    QFETCH(double, step);
+    QFETCH(QString, text);
+    COMPARE_RELATIVE(chart::tickStep(span, ticks), step, 1e-15);
+    QCOMPARE(chart::tickText(3 * step, step), text);
+}
+
+// Every point of both curves and every dot lies within the plot's frame, whatever the number of
+// stages, and the time axis reaches past the end of the trace.
+void TestSizing::plotKeepsToItsFrame() {
+    for (double lambda2 : {1.2, lambda2ForMostStages(workedExample())}) {
+        SizingInputs in = workedExample();
+        in.lambda2 = lambda2;
+        const auto result = chart::sizeStarter(in);
+        const chart::StarterSizing& s = sized(result);
+        const chart::StartTrace trace = chart::startTrace(s);
+        const chart::SizingPlot plot = chart::sizingPlot(s, trace);
+        const chart::PlotFrame& frame = plot.frame;
+        QVERIFY(frame.timeSpan >= trace.endTime);
+        QVERIFY(frame.currentTop >= s.stages.front().startCurrent / in.ratedRotorCurrent);
+        const QRectF inside(QPointF(frame.left, frame.top), QPointF(frame.right, frame.bottom));
+        const QRectF within = inside.adjusted(-1e-9, -1e-9, 1e-9, 1e-9);
+        for (const auto* curve : {&plot.speed, &plot.current, &plot.dots})
+            for (const QPointF& point : *curve)
+                QVERIFY2(within.contains(point),
+                         qPrintable(QStringLiteral("%1, %2").arg(point.x()).arg(point.y())));
+        QCOMPARE(plot.dots.size(), s.stages.size());
+        QVERIFY(plot.description.contains(QStringLiteral("经 %1 级启动").arg(s.closed.N)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSizing)
