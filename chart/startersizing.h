@@ -43,8 +43,8 @@ struct SizedStage {
     int stage;            // k, N … 1
     double resistance;    // R_k, Ω, the rotor circuit on this stage
     double section;       // ΔR_k = R_k − R_{k−1}, Ω, switched out at the end of this stage
-    double startSlip;     //
-    double switchSlip;    //
+    double startSlip;     // where it is switched in (stage N: at standstill, 1)
+    double switchSlip;    // where it is switched out
     double startCurrent;  // I₂, A, at the starting slip
     double switchCurrent; // I₂, A, at the switching slip
     double time;          // t_k, s
@@ -91,8 +91,9 @@ enum class SizingProblem {
 // The whole sizing, or the first input, in the order above, that stands in its way.
 std::variant<StarterSizing, SizingProblem> sizeStarter(const SizingInputs& inputs);
 
-// ∫ f over [from, to] by adaptive Gauss–Kronrod (7/15 points), each piece halved until its two
-// estimates agree to within `relative` of the whole, at most 60 halvings deep.
+// ∫ f over [from, to] by adaptive Gauss–Kronrod (7/15 points): the piece whose two estimates
+// differ most is halved until the differences together are within `relative` of the whole, in at
+// most a thousand pieces.
 double integrate(const std::function<double(double)>& f, double from, double to,
                  double relative = 1e-14);
 

@@ -286,13 +286,15 @@ void TestSizingDialog::fitsTheScreen() {
     Dialog* dialog = w.openDialog();
     QVERIFY(dialog);
     const QRect available = dialog->screen()->availableGeometry();
-    QVERIFY2(dialog->frameGeometry().width() <= available.width() &&
-                 dialog->frameGeometry().height() <= available.height(),
-             qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
-                            .arg(dialog->frameGeometry().width())
-                            .arg(dialog->frameGeometry().height())
-                            .arg(available.width())
-                            .arg(available.height())));
+    // A window manager's frame is known once it has put the dialog up.
+    QTRY_VERIFY2(available.contains(dialog->frameGeometry()),
+                 qPrintable(QStringLiteral("%1, %2, %3 x %4 on %5 x %6")
+                                .arg(dialog->frameGeometry().x())
+                                .arg(dialog->frameGeometry().y())
+                                .arg(dialog->frameGeometry().width())
+                                .arg(dialog->frameGeometry().height())
+                                .arg(available.width())
+                                .arg(available.height())));
     QVERIFY(dialog->minimumSizeHint().width() <= 1024 - 16);
     QVERIFY(dialog->minimumSizeHint().height() <= 600 - 40 - 32);
     SizingWindow::press(*dialog, "BTN_CLOSE");
