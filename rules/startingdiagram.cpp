@@ -67,19 +67,19 @@ double valueOf(const FormControls& form, int field) {
 // Where λ2 stands above the new λav it comes down first, to λ2', which lies below the new λav and
 // so below the λav in the field, which λ2 does not exceed. Where the coupling cannot take it that
 // low (λ1 held at 3 gives λ2 = λav² / 3), λav is first taken down to the λ2 reached, in whole
-// thousandths so that the sliders show it exactly, and λ2 tried again. The focus ends in λav.
+// thousandths so that the sliders show it exactly, and λ2 tried again; each round takes λav down
+// by a factor λav / 3. The focus ends in λav.
 bool bringLowerBoundBelow(const FormControls& form, const chart::ClosedDiagram& closed) {
-    double before = valueOf(form, param::lambda2);
-    for (int round = 0; round < 64 && before > closed.lambdaAv; ++round) {
+    for (int round = 0; round < 64 && valueOf(form, param::lambda2) > closed.lambdaAv; ++round) {
         if (!typeInto(form, param::lambda2, numberText(closed.lambda2)) ||
             !focusOn(form, param::lambdaAv))
             return false;
         const double reached = valueOf(form, param::lambda2);
-        if (!(reached > closed.lambdaAv) || !(reached < before))
+        const double lowered = std::ceil(reached * 1000) / 1000;
+        // Where λav cannot come down any further, its own check says why once it is left.
+        if (!(reached > closed.lambdaAv) || !(lowered < valueOf(form, param::lambdaAv)))
             return true;
-        chart::setFieldText(*form.PARA1[param::lambdaAv],
-                            numberText(std::ceil(reached * 1000) / 1000).toStdString());
-        before = reached;
+        chart::setFieldText(*form.PARA1[param::lambdaAv], numberText(lowered).toStdString());
     }
     return focusOn(form, param::lambdaAv);
 }

@@ -87,6 +87,7 @@ private slots:
     void workedExampleFromTheKeyboard();
     void writesTheWindowFromTheAwkwardOrder();
     void writesADesignBelowTheOneInTheWindow();
+    void writesPastTheCouplingsLimit();
     void badTextsNameTheirField_data();
     void badTextsNameTheirField();
     void fitsTheScreen();
@@ -229,6 +230,35 @@ void TestSizingDialog::writesADesignBelowTheOneInTheWindow() {
     QCOMPARE(w.field(param::lambdaAv)->text(),
              QString::fromStdString(*numbers::doubleText(closed.lambdaAv)));
     QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(u'|')));
+}
+
+// λ 3, λav 2.4 and λ1 2.9: λ2 cannot come down below 2.4² / 3 = 1.92 while λav stays, far above
+// the new λav (1.29), and λav is taken down in rounds first.
+void TestSizingDialog::writesPastTheCouplingsLimit() {
+    SizingWindow w;
+    w.typeInto(param::lambda, QStringLiteral("3"));
+    w.pressKey(Qt::Key_Tab);
+    w.typeInto(param::lambdaAv, QStringLiteral("2.4"));
+    w.pressKey(Qt::Key_Tab);
+    w.typeInto(param::lambda1, QStringLiteral("2.9"));
+    w.pressKey(Qt::Key_Tab);
+    QCOMPARE(w.slider(0)->value(), 2900);
+    QVERIFY(std::abs(numberIn(w.field(param::lambda2)) - 2.4 * 2.4 / 2.9) <= 0.001);
+    QVERIFY(w.messages.texts().isEmpty());
+
+    const auto closed = std::get<chart::ClosedDiagram>(chart::closeDiagram(3, 0.1, 1.5, 1.1));
+    QVERIFY(2.4 * 2.4 / 3 > closed.lambdaAv);
+    Dialog* dialog = w.openDialog();
+    SizingWindow::typeIn(*dialog, Dialog::lambda1, QStringLiteral("1.5"));
+    SizingWindow::typeIn(*dialog, Dialog::lambda2, QStringLiteral("1.1"));
+    SizingWindow::press(*dialog, "BTN_WRITE");
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTRY_COMPARE(w.field(param::stages)->text(), QString::number(closed.N));
+    QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(u'|')));
+    QCOMPARE(w.field(param::lambdaAv)->text(),
+             QString::fromStdString(*numbers::doubleText(closed.lambdaAv)));
+    QVERIFY(std::abs(numberIn(w.field(param::lambda1)) - 1.5) <= 0.001);
+    QVERIFY(std::abs(numberIn(w.field(param::lambda2)) - closed.lambda2) <= 0.001);
 }
 
 void TestSizingDialog::badTextsNameTheirField_data() {
