@@ -238,6 +238,8 @@ void FRMCURVE::bindEvents() {
     connect(logo, &toolkit::Picture::clicked, this, &FRMCURVE::logo_Click);
     connect(form_.readout, &chart::ChartReadout::closeDiagramChosen, this,
             [this] { rules::closeStartingDiagram(form_); });
+    connect(form_.readout, &chart::ChartReadout::sizingChosen, this,
+            [this] { rules::openStarterSizing(form_); });
     for (int i = 0; i < count; ++i)
         connect(form_.PARA1[i], &toolkit::TextField::left, this,
                 [this, i] { rules::PARA1_LostFocus(form_, i); });

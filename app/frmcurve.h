@@ -15,6 +15,8 @@
 //   (or Menu, Shift+F10, F10)                changes no control and redraws nothing)
 //   its menu's 闭合启动图                 ->  rules::closeStartingDiagram -> types into the fields
 //                                            and leaves them, as a person would
+//   its menu's 启动器设计…                ->  rules::openStarterSizing -> the sizing dialog, whose
+//                                            写入主窗口 writes the fields the same way
 //
 // Controls are placed in twips; fitToScreen picks how many pixels a twip is on the screen the
 // window opens on (15 twips a pixel wherever the window fits), before anything is placed.

@@ -18,6 +18,7 @@
 #include "frmcurve.h"
 #include "readout_cases.h"
 #include "redraw.h"
+#include "sizing_cases.h"
 #include "vectorstate.h"
 
 #include <QApplication>
@@ -337,6 +338,7 @@ int main(int argc, char** argv) {
     registerRedraws();
     registerReadouts();
     registerDesigns();
+    registerSizings();
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;

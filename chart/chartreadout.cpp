@@ -64,7 +64,8 @@ ChartReadout::ChartReadout(toolkit::Canvas& canvas)
     , pathLayer_(new StartingPathLayer(canvas))
     , menu_(new QMenu(&canvas))
     , showPath_(new QAction(QStringLiteral("显示启动过程"), this))
-    , closeDiagram_(new QAction(QStringLiteral("闭合启动图"), this)) {
+    , closeDiagram_(new QAction(QStringLiteral("闭合启动图"), this))
+    , sizing_(new QAction(QStringLiteral("启动器设计…"), this)) {
     tip_->setObjectName(QStringLiteral("CURVE_READOUT"));
     buildMenu();
     canvas_.setMouseTracking(true);
@@ -80,6 +81,7 @@ ChartReadout::ChartReadout(toolkit::Canvas& canvas)
     // The menu is gone and the focus back in its field before the fields are written.
     connect(closeDiagram_, &QAction::triggered, this, &ChartReadout::closeDiagramChosen,
             Qt::QueuedConnection);
+    connect(sizing_, &QAction::triggered, this, &ChartReadout::sizingChosen, Qt::QueuedConnection);
 
     // The keys people know for a context menu open the chart's when the pointer is over the chart
     // and the focused control's own elsewhere; F10 opens the chart's wherever the pointer is.
@@ -176,6 +178,7 @@ void ChartReadout::buildMenu() {
     menu_->addSeparator();
     menu_->addAction(showPath_);
     menu_->addAction(closeDiagram_);
+    menu_->addAction(sizing_);
     // The labels may have been hidden or shown by other means since the menu was last open.
     connect(menu_, &QMenu::aboutToShow, this, [this] {
         if (labels_ && labelsShown_)

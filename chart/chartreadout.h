@@ -2,9 +2,9 @@
 
 // Reading the chart back: the values under the pointer beside it, and a menu on the right button
 // (or from the keyboard) that copies the chart, the window's image or the starter's table to the
-// clipboard, shows the starting path over the chart and asks for the diagram to be closed. It only
-// looks at the last redraw's values and the canvas's image; it draws nothing into the image and
-// changes no control.
+// clipboard, shows the starting path over the chart and asks for the diagram to be closed or the
+// starter to be sized. It only looks at the last redraw's values and the canvas's image; it draws
+// nothing into the image and changes no control.
 
 #include "drawnchart.h"
 
@@ -56,6 +56,8 @@ signals:
     // 闭合启动图 was chosen; the rules, which may write the fields, take it from here once the
     // menu has closed.
     void closeDiagramChosen();
+    // 启动器设计… was chosen; taken up, like the closing, once the menu has closed.
+    void sizingChosen();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +76,7 @@ private:
     QMenu* menu_;
     QAction* showPath_;
     QAction* closeDiagram_;
+    QAction* sizing_;
     QAction* labelsShown_ = nullptr;
     std::optional<DrawnChart> chart_;
     std::optional<QPoint> pointer_; // over the canvas, in its widget pixels

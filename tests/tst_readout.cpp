@@ -51,7 +51,7 @@ struct ReadoutWindow : WindowFixture {
             items << action->text();
         // The separators have no text.
         QCOMPARE(items, (QStringList{"复制图表", "复制窗口图像", "复制数据", "", "显示启动过程",
-                                     "闭合启动图", "", "坐标标注"}));
+                                     "闭合启动图", "启动器设计…", "", "坐标标注"}));
         QAction* chosen = menu->actions().at(items.indexOf(item));
         labelsItemChecked = menu->actions().constLast()->isChecked();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
