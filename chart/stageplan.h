@@ -1,28 +1,39 @@
 #pragma once
 
 // How the stages reach the pen with the very pixels of every stage drawn in full, and most of
-// their samples never computed. Words used in this plan and nowhere else with another meaning:
+// their samples never computed. Words used in this plan and nowhere else with another meaning,
+// each with the usual term for it in brackets (docs/stage-plan.md has them in a table):
 //
-//   column     the pixel column of the pen's grid a sample's vertex is drawn from (ColumnRule);
-//              a vertex outside the pen's bounds has none, and lies beyond an edge or not.
-//   run        consecutive stages with the same number of samples, planned as one: the first
-//              stage in full, each later one as its changes to the stage before; up to
-//              stagesPerRun, joined into longer ones where their samples can be swept
-//              (stagecurves.cpp).
-//   settled    a sample whose column is the same in every stage of a run, as are its neighbours'
-//              columns, or that lies beyond one edge throughout, as its neighbours do, or whose
-//              lines lie within what the pen has painted already wherever in the run it and its
-//              neighbours are: it is computed in the run's first and last stage only, and never
-//              handed on again.
-//   swept      a sample that keeps a column throughout a run and moves one way, a column a stage
-//              at most, as its neighbours do, moving its way or not at all: the pen paints what
-//              its lines paint in every stage from the first and last stage's lines alone
-//              (PolylineFamily::sweepAtHeights()) and holds it where the last stage puts it; it
-//              counts as settled.
-//   moving     a sample of a run that is not settled.
-//   located    a moving sample whose one change of column is found, and shown, without the
-//              stages around it; the other moving samples are computed in every stage.
-//   handed on  given to the pen (PenFeeder), which draws only the lines at what changed.
+//   column [pixel column]
+//       the pixel column of the pen's grid a sample's vertex is drawn from (ColumnRule); a vertex
+//       outside the pen's bounds has none, and lies beyond an edge or not.
+//   run [batch of stages]
+//       consecutive stages with the same number of samples, planned as one: the first stage in
+//       full, each later one as its changes to the stage before; up to stagesPerRun, joined into
+//       longer ones where their samples can be swept (stagecurves.cpp).
+//   settled [invariant (skipped)]
+//       a sample whose column is the same in every stage of a run, as are its neighbours'
+//       columns, or that lies beyond one edge throughout, as its neighbours do, or whose lines
+//       lie within what the pen has painted already wherever in the run it and its neighbours
+//       are: it is computed in the run's first and last stage only, and never handed on again.
+//   swept [span-filled]
+//       a sample that keeps a column throughout a run and moves one way, a column a stage at
+//       most, as its neighbours do, moving its way or not at all: the pen paints what its lines
+//       paint in every stage from the first and last stage's lines alone
+//       (PolylineFamily::sweepAtHeights()) and holds it where the last stage puts it; it counts
+//       as settled.
+//   moving [changing]
+//       a sample of a run that is not settled.
+//   located [change point solved for (secant, then bisection)]
+//       a moving sample whose one change of column is found, and shown, without the stages
+//       around it; the other moving samples are computed in every stage.
+//   handed on [sent to the pen]
+//       given to the pen (PenFeeder), which draws only the lines at what changed.
+//   side by side [in parallel]
+//       runs planned on several threads at once (sidebyside.h), each with a RunPlan of its own.
+//   wide / baseline form [AVX2 / scalar loops]
+//       the two forms of the plan's loops over the samples (widevectors.h): the wide one is
+//       taken where the machine has AVX2.
 //
 // Why it holds. A line between two vertices within the pen's bounds paints the pixels of the two
 // grid points it joins, whatever the vertices' exact positions, so a vertex may be handed on at
