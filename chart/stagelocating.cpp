@@ -12,16 +12,19 @@
 
 namespace chart {
 
-IN_BOTH_FORMS void StagePlan::locateChanges(const StageRun& run, RunPlan& r) const {
+IN_BOTH_FORMS void StagePlan::locateChanges(const StageRun& run, const RunEnds& ends,
+                                            const Settling& settling, FirstStage firstStage,
+                                            Locating& out) const {
     const double* sk = sks_.data() + run.first;
     const int later = run.stages - 1;
-    const std::size_t moving = r.room.moving.size();
-    r.room.located.assign(moving, 0);
-    Guesses& g = r.room.guesses;
+    const std::size_t moving = settling.moving.size();
+    out.transitions.clear();
+    out.located.assign(moving, 0);
+    Guesses& g = out.guesses;
     g.place.clear();
     const SlipBox wholeRun = SlipBox::spanning(0, 0, sk[0], sk[later]);
     for (std::size_t u = 0; u < moving; ++u) {
-        if (r.room.movingInside[u] && !wholeRun.atSlip(slips_[r.room.moving[u]]).peakWithin())
+        if (settling.movingInside[u] && !wholeRun.atSlip(slips_[settling.moving[u]]).peakWithin())
             g.place.push_back(std::uint32_t(u));
     }
     const std::size_t count = g.place.size();
@@ -30,14 +33,14 @@ IN_BOTH_FORMS void StagePlan::locateChanges(const StageRun& run, RunPlan& r) con
     g.resize(count);
     raster::clearWideVectorState();
     for (std::size_t k = 0; k < count; ++k) {
-        const std::uint32_t j = r.room.moving[g.place[k]];
+        const std::uint32_t j = settling.moving[g.place[k]];
         g.sample[k] = j;
         g.slip[k] = slips_[j];
-        g.firstTorque[k] = r.room.firstTorques[j];
-        g.lastTorque[k] = r.room.lastTorques[j];
-        g.firstColumn[k] = r.firstColumns[j];
-        g.firstX[k] = r.firstXs[j];
-        g.lastX[k] = numbers::singlePrecision(plotX(r.room.lastTorques[j]));
+        g.firstTorque[k] = ends.firstTorques[j];
+        g.lastTorque[k] = ends.lastTorques[j];
+        g.firstColumn[k] = firstStage.columns[j];
+        g.firstX[k] = firstStage.xs[j];
+        g.lastX[k] = numbers::singlePrecision(plotX(ends.lastTorques[j]));
     }
     const std::uint32_t* samples = g.sample.data();
     columnsAt(g.lastX, samples, g.lastColumn.data());
@@ -101,9 +104,9 @@ IN_BOTH_FORMS void StagePlan::locateChanges(const StageRun& run, RunPlan& r) con
                             locateByHalving(sk, later, g, k));
         if (!shown)
             continue;
-        r.room.located[g.place[k]] = 1;
-        r.room.transitions.push_back({std::uint32_t(g.at[k]), samples[k],
-                                      numbers::singlePrecision(plotX(g.atTorque[k])), to});
+        out.located[g.place[k]] = 1;
+        out.transitions.push_back({std::uint32_t(g.at[k]), samples[k],
+                                   numbers::singlePrecision(plotX(g.atTorque[k])), to});
     }
 }
 
@@ -138,6 +141,9 @@ bool StagePlan::locateByHalving(const double* sk, int later, Guesses& g, std::si
     return true;
 }
 
-PLAN_IN_BOTH_FORMS(locateChanges)
+PLAN_IN_BOTH_FORMS(locateChanges,
+                   (const StageRun& run, const RunEnds& ends, const Settling& settling,
+                    FirstStage firstStage, Locating& out),
+                   (run, ends, settling, firstStage, out))
 
 } // namespace chart

@@ -43,23 +43,26 @@ bool monotone(const double* sk, int count) {
 
 } // namespace
 
-IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
+IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, const RunEnds& ends,
+                                     FirstStage firstStage, Settling& s, RunPlan& r) const {
     const int n = run.count;
     const double* sk = sks_.data() + run.first;
     const double skFirst = sk[0];
     const double skLast = sk[run.stages - 1];
-    r.room.lowColumns.assign(std::size_t(n), noColumn);
-    r.room.highColumns.assign(std::size_t(n), noColumn);
-    r.room.beyond.assign(std::size_t(n) + 2, 0);
-    signed char* beyond = r.room.beyond.data() + 1;
+    s.lowColumns.assign(std::size_t(n), noColumn);
+    s.highColumns.assign(std::size_t(n), noColumn);
+    s.beyond.assign(std::size_t(n) + 2, 0);
+    signed char* beyond = s.beyond.data() + 1;
     const bool bounded = monotone(sk, run.stages);
     if (bounded) {
         const SlipBox wholeRun = SlipBox::spanning(0, 0, skFirst, skLast);
         const double peak = peakTorque(lambda_, skFirst);
-        const double* first = r.room.firstTorques.data();
-        const double* last = r.room.lastTorques.data();
-        double* lowXs = r.room.lowXs.data();
-        double* highXs = r.room.highXs.data();
+        const double* first = ends.firstTorques.data();
+        const double* last = ends.lastTorques.data();
+        s.lowXs.resize(std::size_t(n));
+        s.highXs.resize(std::size_t(n));
+        double* lowXs = s.lowXs.data();
+        double* highXs = s.highXs.data();
         for (int j = 0; j < n; ++j) {
             const SlipBox box = wholeRun.atSlip(slips_[j]);
             const XRange xs = plotted(torqueBound(box, peak, first[j], last[j]));
@@ -74,8 +77,8 @@ IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
         // A sample that is not finite in the first or last stage, or a range that is not, has
         // no column at either end (std::min and std::max pass a NaN on only when it comes first).
         // A range that is not finite has no column anyway.
-        int* lowColumns = r.room.lowColumns.data();
-        int* highColumns = r.room.highColumns.data();
+        int* lowColumns = s.lowColumns.data();
+        int* highColumns = s.highColumns.data();
         columnsAt({lowXs, std::size_t(n)}, lowColumns);
         columnsAt({highXs, std::size_t(n)}, highColumns);
         for (int j = 0; j < n; ++j) {
@@ -86,22 +89,22 @@ IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
     }
     // Without branches: a sample's being settled is hard to foretell. The loops work through
     // raw pointers, which the stores of bytes cannot be taken to change.
-    const int* lowColumns = r.room.lowColumns.data();
-    const int* highColumns = r.room.highColumns.data();
-    r.room.alwaysInside.resize(std::size_t(n) + 2);
-    unsigned char* always = r.room.alwaysInside.data() + 1;
+    const int* lowColumns = s.lowColumns.data();
+    const int* highColumns = s.highColumns.data();
+    s.alwaysInside.resize(std::size_t(n) + 2);
+    unsigned char* always = s.alwaysInside.data() + 1;
     always[-1] = startHasColumn_;
     always[n] = true;
     for (int j = 0; j < n; ++j)
         always[j] = (lowColumns[j] != noColumn) & (highColumns[j] != noColumn);
     // Each of these loops is vector code; the moving samples, few when stages nearly coincide,
     // are then gathered from their marks.
-    r.room.inside.resize(std::size_t(n));
-    r.room.settled.resize(std::size_t(n));
-    r.room.marked.resize(markRoom(std::size_t(n)));
-    unsigned char* inside = r.room.inside.data();
-    unsigned char* settled = r.room.settled.data();
-    unsigned char* movingMarks = r.room.marked.data();
+    s.inside.resize(std::size_t(n));
+    s.settled.resize(std::size_t(n));
+    s.marked.resize(markRoom(std::size_t(n)));
+    unsigned char* inside = s.inside.data();
+    unsigned char* settled = s.settled.data();
+    unsigned char* movingMarks = s.marked.data();
     for (int j = 0; j < n; ++j)
         inside[j] = always[j - 1] & always[j] & always[j + 1];
     for (int j = 0; j < n; ++j)
@@ -119,24 +122,24 @@ IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
             painted_.linesPainted(j, n, lowColumns, highColumns))
             settled[j] = 1;
     if (bounded && sweeping_)
-        findSweeps(run, r, always, settled);
+        findSweeps(run, ends, firstStage, s, r);
     // A sample beyond an edge throughout, between two such samples beyond the same edge, is at
     // the end of lines that paint nothing in any stage, whatever its x: the one it was last
     // handed on with will do. The start lies beyond no edge; after the last sample there is no
     // line.
     beyond[n] = n > 0 ? beyond[n - 1] : 0;
-    r.room.settledBeyond.resize(std::size_t(n));
-    unsigned char* settledBeyond = r.room.settledBeyond.data();
+    s.settledBeyond.resize(std::size_t(n));
+    unsigned char* settledBeyond = s.settledBeyond.data();
     for (int j = 0; j < n; ++j)
         settledBeyond[j] =
             (beyond[j] != 0) & (beyond[j - 1] == beyond[j]) & (beyond[j + 1] == beyond[j]);
     for (int j = 0; j < n; ++j)
         movingMarks[j] = (settled[j] | settledBeyond[j]) ^ 1;
     std::fill(movingMarks + n, movingMarks + markRoom(std::size_t(n)), 0);
-    r.room.moving.resize(std::size_t(n));
-    r.room.movingInside.resize(std::size_t(n));
-    std::uint32_t* movingOnes = r.room.moving.data();
-    unsigned char* movingInside = r.room.movingInside.data();
+    s.moving.resize(std::size_t(n));
+    s.movingInside.resize(std::size_t(n));
+    std::uint32_t* movingOnes = s.moving.data();
+    unsigned char* movingInside = s.movingInside.data();
     std::size_t moving = 0;
     forEachMarked(movingMarks, std::size_t(n),
                   [&moving, movingOnes, movingInside, inside](std::size_t j) {
@@ -144,8 +147,8 @@ IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, RunPlan& r) const {
                       movingInside[moving] = inside[j];
                       ++moving;
                   });
-    r.room.moving.resize(moving);
-    r.room.movingInside.resize(moving);
+    s.moving.resize(moving);
+    s.movingInside.resize(moving);
 }
 
 namespace {
@@ -184,8 +187,8 @@ double StagePlan::sweepingLogStep(const raster::ColumnRule& rule, double lambda)
 // swept, and every line the pen draws at it while it is there is one of those lines at a stage
 // for one end and the last for the other, which paints within the rows swept, since either side
 // of a row moves one way as each end does.
-void StagePlan::findSweeps(const StageRun& run, RunPlan& r, const unsigned char* always,
-                           unsigned char* settled) const {
+void StagePlan::findSweeps(const StageRun& run, const RunEnds& ends, FirstStage firstStage,
+                           Settling& s, RunPlan& r) const {
     const int n = run.count;
     const double* sk = sks_.data() + run.first;
     // A sample moving one way has |T| within its first and last stage's on the way; by the bound
@@ -197,27 +200,29 @@ void StagePlan::findSweeps(const StageRun& run, RunPlan& r, const unsigned char*
     if (perTorque * torqueChangeBound(lambda_, std::log(sk[run.stages - 1] / sk[0])) < 1)
         return;
     const SlipBox wholeRun = SlipBox::spanning(0, 0, sk[0], sk[run.stages - 1]);
-    const double* first = r.room.firstTorques.data();
-    const double* last = r.room.lastTorques.data();
-    double* lastXs = room(r.room.lastXs, std::size_t(n));
-    int* lastColumns = room(r.room.lastColumns, std::size_t(n));
+    const double* first = ends.firstTorques.data();
+    const double* last = ends.lastTorques.data();
+    double* lastXs = room(s.lastXs, std::size_t(n));
+    int* lastColumns = room(s.lastColumns, std::size_t(n));
     for (int j = 0; j < n; ++j)
         lastXs[j] = numbers::singlePrecision(plotX(last[j]));
     columnsAt({lastXs, std::size_t(n)}, lastColumns);
-    r.room.directions.resize(std::size_t(n) + 1);
-    r.room.oneWay.resize(std::size_t(n) + 1);
-    r.room.lineSwept.resize(std::size_t(n) + 1);
-    signed char* direction = r.room.directions.data() + 1;
-    unsigned char* oneWay = r.room.oneWay.data() + 1;
-    unsigned char* lineSwept = r.room.lineSwept.data();
+    s.directions.resize(std::size_t(n) + 1);
+    s.oneWay.resize(std::size_t(n) + 1);
+    s.lineSwept.resize(std::size_t(n) + 1);
+    signed char* direction = s.directions.data() + 1;
+    unsigned char* oneWay = s.oneWay.data() + 1;
+    unsigned char* lineSwept = s.lineSwept.data();
+    const unsigned char* always = s.alwaysInside.data() + 1;
+    unsigned char* settled = s.settled.data();
     direction[-1] = 0;
     oneWay[-1] = startHasColumn_;
     // The columns a sample takes through the run, by the bound that allows for every rounding,
     // are those between its first and last stage's: the lines of every stage lie between the
     // first's and the last's, each end moving as little as a rounding of x near a column's edge.
-    const int* firstColumns = r.firstColumns.data();
-    const int* lowColumns = r.room.lowColumns.data();
-    const int* highColumns = r.room.highColumns.data();
+    const int* firstColumns = firstStage.columns.data();
+    const int* lowColumns = s.lowColumns.data();
+    const int* highColumns = s.highColumns.data();
     for (int j = 0; j < n; ++j) {
         direction[j] = static_cast<signed char>((last[j] > first[j]) - (last[j] < first[j]));
         const double step =
@@ -256,13 +261,14 @@ IN_BOTH_FORMS void StagePlan::computeRunBody(const StageRun& run, RunPlan& r, bo
     const int n = run.count;
     const double* sk = sks_.data() + run.first;
     const int later = run.stages - 1;
-    r.room.firstTorques.resize(std::size_t(n));
+    RunEnds& ends = r.steps.ends;
+    ends.firstTorques.resize(std::size_t(n));
     r.firstXs.resize(std::size_t(n));
     r.firstColumns.resize(std::size_t(n));
     for (int j = 0; j < n; ++j)
-        r.room.firstTorques[j] = klossTorque(lambda_, slips_[j], sk[0]);
+        ends.firstTorques[j] = klossTorque(lambda_, slips_[j], sk[0]);
     for (int j = 0; j < n; ++j)
-        r.firstXs[j] = numbers::singlePrecision(plotX(r.room.firstTorques[j]));
+        r.firstXs[j] = numbers::singlePrecision(plotX(ends.firstTorques[j]));
     r.stageEnds.clear();
     r.sweeps.clear();
     r.placed.clear();
@@ -282,14 +288,14 @@ IN_BOTH_FORMS void StagePlan::computeRunBody(const StageRun& run, RunPlan& r, bo
         return;
     }
 
-    r.room.lastTorques.resize(std::size_t(n));
-    r.room.lowXs.resize(std::size_t(n));
-    r.room.highXs.resize(std::size_t(n));
+    ends.lastTorques.resize(std::size_t(n));
     for (int j = 0; j < n; ++j)
-        r.room.lastTorques[j] = klossTorque(lambda_, slips_[j], sk[later]);
+        ends.lastTorques[j] = klossTorque(lambda_, slips_[j], sk[later]);
     // A settled sample's column is the one of its range, and is its column in the first stage.
     columnsAt(r.firstXs, r.firstColumns.data());
-    settle(run, r);
+    const FirstStage firstStage{r.firstXs, r.firstColumns};
+    PlanSteps& steps = r.steps;
+    settle(run, ends, firstStage, steps.settling, r);
 
     // A moving sample whose torque is monotone through the run (its slip not between the run's
     // critical slips), that has a column throughout, as have its neighbours, and whose column
@@ -298,17 +304,16 @@ IN_BOTH_FORMS void StagePlan::computeRunBody(const StageRun& run, RunPlan& r, bo
     // stage's column and the stages from it the last one's, by the argument the run as a whole
     // was settled by, applied to each part. Two samples instead of one a stage; the samples
     // whose change cannot be shown so are computed in every stage.
-    r.room.transitions.clear();
-    r.room.everyTransitions.clear();
-    r.room.everyStageEnds.clear();
     if (wide) {
-        locateChangesWide(run, r);
-        computeEveryStageWide(run, r);
+        locateChangesWide(run, ends, steps.settling, firstStage, steps.locating);
+        computeEveryStageWide(run, ends, steps.settling, steps.locating, firstStage,
+                              steps.everyStage);
     } else {
-        locateChangesBaseline(run, r);
-        computeEveryStageBaseline(run, r);
+        locateChangesBaseline(run, ends, steps.settling, firstStage, steps.locating);
+        computeEveryStageBaseline(run, ends, steps.settling, steps.locating, firstStage,
+                                  steps.everyStage);
     }
-    handOnTransitions(run, r);
+    handOnTransitions(run, steps.locating, steps.everyStage, steps.handingOn, r);
 }
 
 WIDE_FORM void StagePlan::computeRunWide(const StageRun& run, RunPlan& r) const {

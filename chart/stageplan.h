@@ -1,28 +1,39 @@
 #pragma once
 
 // How the stages reach the pen with the very pixels of every stage drawn in full, and most of
-// their samples never computed. Words used in this plan and nowhere else with another meaning:
+// their samples never computed. Words used in this plan and nowhere else with another meaning,
+// each with the usual term for it in brackets (docs/stage-plan.md has them in a table):
 //
-//   column     the pixel column of the pen's grid a sample's vertex is drawn from (ColumnRule);
-//              a vertex outside the pen's bounds has none, and lies beyond an edge or not.
-//   run        consecutive stages with the same number of samples, planned as one: the first
-//              stage in full, each later one as its changes to the stage before; up to
-//              stagesPerRun, joined into longer ones where their samples can be swept
-//              (stagecurves.cpp).
-//   settled    a sample whose column is the same in every stage of a run, as are its neighbours'
-//              columns, or that lies beyond one edge throughout, as its neighbours do, or whose
-//              lines lie within what the pen has painted already wherever in the run it and its
-//              neighbours are: it is computed in the run's first and last stage only, and never
-//              handed on again.
-//   swept      a sample that keeps a column throughout a run and moves one way, a column a stage
-//              at most, as its neighbours do, moving its way or not at all: the pen paints what
-//              its lines paint in every stage from the first and last stage's lines alone
-//              (PolylineFamily::sweepAtHeights()) and holds it where the last stage puts it; it
-//              counts as settled.
-//   moving     a sample of a run that is not settled.
-//   located    a moving sample whose one change of column is found, and shown, without the
-//              stages around it; the other moving samples are computed in every stage.
-//   handed on  given to the pen (PenFeeder), which draws only the lines at what changed.
+//   column [pixel column]
+//       the pixel column of the pen's grid a sample's vertex is drawn from (ColumnRule); a vertex
+//       outside the pen's bounds has none, and lies beyond an edge or not.
+//   run [batch of stages]
+//       consecutive stages with the same number of samples, planned as one: the first stage in
+//       full, each later one as its changes to the stage before; up to stagesPerRun, joined into
+//       longer ones where their samples can be swept (stagecurves.cpp).
+//   settled [invariant (skipped)]
+//       a sample whose column is the same in every stage of a run, as are its neighbours'
+//       columns, or that lies beyond one edge throughout, as its neighbours do, or whose lines
+//       lie within what the pen has painted already wherever in the run it and its neighbours
+//       are: it is computed in the run's first and last stage only, and never handed on again.
+//   swept [span-filled]
+//       a sample that keeps a column throughout a run and moves one way, a column a stage at
+//       most, as its neighbours do, moving its way or not at all: the pen paints what its lines
+//       paint in every stage from the first and last stage's lines alone
+//       (PolylineFamily::sweepAtHeights()) and holds it where the last stage puts it; it counts
+//       as settled.
+//   moving [changing]
+//       a sample of a run that is not settled.
+//   located [change point solved for (secant, then bisection)]
+//       a moving sample whose one change of column is found, and shown, without the stages
+//       around it; the other moving samples are computed in every stage.
+//   handed on [sent to the pen]
+//       given to the pen (PenFeeder), which draws only the lines at what changed.
+//   side by side [in parallel]
+//       runs planned on several threads at once (sidebyside.h), each with a RunPlan of its own.
+//   wide / baseline form [AVX2 / scalar loops]
+//       the two forms of the plan's loops over the samples (widevectors.h): the wide one is
+//       taken where the machine has AVX2.
 //
 // Why it holds. A line between two vertices within the pen's bounds paints the pixels of the two
 // grid points it joins, whatever the vertices' exact positions, so a vertex may be handed on at
@@ -101,32 +112,43 @@ struct Guesses {
     void resize(std::size_t n);
 };
 
-// Room the plan works in, kept with a slot's results so that it is allocated once per slot.
-struct PlanRoom {
-    std::vector<double> firstTorques, lastTorques, lowXs, highXs;
-    std::vector<int> lowColumns, highColumns;
-    std::vector<unsigned char> settled; // in one column throughout
+// Planning a run takes five steps, each filling a result of its own that the later ones take:
+// the run's ends (computeRunBody), the samples settled (settle, with findSweeps), the changes
+// located (locateChanges), the other moving samples computed in every stage
+// (computeEveryStage), and the changes put in the order the pen takes them (handOnTransitions).
+// Each result holds the room its step works in too. They are kept with a slot's RunPlan and keep
+// their capacity from run to run, so that each is allocated once per slot however many runs the
+// slot plans.
+
+// The run's first stage as the pen takes it: RunPlan's firstXs and firstColumns.
+struct FirstStage {
+    std::span<const double> xs;
+    std::span<const int> columns;
+};
+
+// Each sample's torque in the run's first and last stage.
+struct RunEnds {
+    std::vector<double> firstTorques, lastTorques;
+};
+
+// Which samples are settled, and the moving ones the later steps work on.
+struct Settling {
+    // In one column throughout, swept, or with lines that paint only painted pixels.
+    std::vector<unsigned char> settled;
     // The edge a sample lies beyond throughout (-1 left, +1 right, 0 neither), from -1 to n, and
     // whether it is settled there: its neighbours too lie beyond that edge throughout.
     std::vector<signed char> beyond;
     std::vector<unsigned char> settledBeyond;
-    std::vector<unsigned char> inside;       // a sample and its neighbours have columns throughout
-    std::vector<unsigned char> alwaysInside; // a sample's column in every stage, from -1 to n
     std::vector<std::uint32_t> moving;
     // ... that have columns throughout, as do their neighbours
     std::vector<unsigned char> movingInside;
-    std::vector<unsigned char> located;
-    Guesses guesses;
-    // The places among the moving samples of those computed in every stage, and a moving
-    // sample's place among these, or -1.
-    std::vector<std::uint32_t> everyStage;
-    std::vector<std::int32_t> everyStageOf;
-    std::vector<std::uint32_t> everyStageSamples;
-    std::vector<unsigned char> everyStageInside;
-    std::vector<double> movingSlips, movingXs;
-    std::vector<int> movingColumns, representedColumns;
-    std::vector<signed char> representedSides;
-    std::vector<unsigned char> marked; // moving samples that may have changed in a stage
+
+    // The room: the lowest and highest x and column a sample can take through the run, whether
+    // it has a column in every stage (from -1 to n), whether it and its neighbours have, and the
+    // moving samples' marks.
+    std::vector<double> lowXs, highXs;
+    std::vector<int> lowColumns, highColumns;
+    std::vector<unsigned char> alwaysInside, inside, marked;
     // Sweeping: each sample's x and column in the run's last stage, the way it moves (-1 left,
     // +1 right, 0 not at all) and whether it keeps a column throughout moving one way, from -1
     // (the start) to n, and whether the line to each sample is swept.
@@ -134,8 +156,48 @@ struct PlanRoom {
     std::vector<int> lastColumns;
     std::vector<signed char> directions;
     std::vector<unsigned char> oneWay, lineSwept;
-    std::vector<Transition> transitions, sorted, everyTransitions;
-    std::vector<std::size_t> stageStarts, everyStageEnds;
+};
+
+// The moving samples whose one change of column is located, and their changes.
+struct Locating {
+    std::vector<unsigned char> located;  // by place among the moving samples
+    std::vector<Transition> transitions; // by ascending sample
+    Guesses guesses;                     // the room
+};
+
+// The changes of the moving samples that are not located, computed in every stage.
+struct EveryStage {
+    std::vector<Transition> transitions; // stage after stage, each ending at its stageEnds
+    std::vector<std::size_t> stageEnds;
+
+    // The room: the places among the moving samples of those computed, and a moving sample's
+    // place among these, or -1; for each, its sample, whether it and its neighbours have columns
+    // throughout, its slip, its x and column in the stage at hand, the column and the edge it was
+    // last handed on with, and whether it may have changed in the stage at hand.
+    std::vector<std::uint32_t> places;
+    std::vector<std::int32_t> placeOf;
+    std::vector<std::uint32_t> samples;
+    std::vector<unsigned char> inside;
+    std::vector<double> slips, xs;
+    std::vector<int> columns, representedColumns;
+    std::vector<signed char> representedSides;
+    std::vector<unsigned char> marked;
+};
+
+// The room for putting the changes in the pen's order: where each stage's located changes
+// start, and those changes sorted by stage.
+struct HandingOn {
+    std::vector<std::size_t> stageStarts;
+    std::vector<Transition> sorted;
+};
+
+// What the steps make on the way to a RunPlan, which the pen does not take.
+struct PlanSteps {
+    RunEnds ends;
+    Settling settling;
+    Locating locating;
+    EveryStage everyStage;
+    HandingOn handingOn;
 };
 
 // A run planned for the pen: its first stage in full, and then each later stage in full too
@@ -152,7 +214,7 @@ struct RunPlan {
     std::vector<raster::PolylineFamily::Sweep> sweeps;
     std::vector<Change> placed;
     std::vector<unsigned char> swept;
-    PlanRoom room;
+    PlanSteps steps;
 };
 
 // Plans runs of the stages whose critical slips are `sks`, sampled at `slips`, for a pen whose
@@ -195,19 +257,32 @@ private:
     void computeRunBody(const StageRun& run, RunPlan& r, bool wide) const;
     void computeRunWide(const StageRun& run, RunPlan& r) const;
     void computeRunBaseline(const StageRun& run, RunPlan& r) const;
-    void settle(const StageRun& run, RunPlan& r) const;
-    void findSweeps(const StageRun& run, RunPlan& r, const unsigned char* always,
-                    unsigned char* settled) const;
-    void locateChanges(const StageRun& run, RunPlan& r) const;
-    void locateChangesWide(const StageRun& run, RunPlan& r) const;
-    void locateChangesBaseline(const StageRun& run, RunPlan& r) const;
+    // The steps, each taking what the ones before made. Settling also gives r its sweeps, its
+    // placed samples and which are swept; handing on, its changes and stageEnds.
+    void settle(const StageRun& run, const RunEnds& ends, FirstStage firstStage, Settling& s,
+                RunPlan& r) const;
+    void findSweeps(const StageRun& run, const RunEnds& ends, FirstStage firstStage, Settling& s,
+                    RunPlan& r) const;
+    void locateChanges(const StageRun& run, const RunEnds& ends, const Settling& settling,
+                       FirstStage firstStage, Locating& out) const;
+    void locateChangesWide(const StageRun& run, const RunEnds& ends, const Settling& settling,
+                           FirstStage firstStage, Locating& out) const;
+    void locateChangesBaseline(const StageRun& run, const RunEnds& ends, const Settling& settling,
+                               FirstStage firstStage, Locating& out) const;
     bool locateByHalving(const double* sk, int later, Guesses& g, std::size_t k) const;
-    void computeEveryStage(const StageRun& run, RunPlan& r) const;
-    void computeEveryStageWide(const StageRun& run, RunPlan& r) const;
-    void computeEveryStageBaseline(const StageRun& run, RunPlan& r) const;
-    bool keepsColumn(const RunPlan& r, int n, std::size_t u) const;
-    bool staysBeyond(const RunPlan& r, int n, std::size_t u, int edge, const double* xs) const;
-    void handOnTransitions(const StageRun& run, RunPlan& r) const;
+    void computeEveryStage(const StageRun& run, const RunEnds& ends, const Settling& settling,
+                           const Locating& locating, FirstStage firstStage, EveryStage& out) const;
+    void computeEveryStageWide(const StageRun& run, const RunEnds& ends, const Settling& settling,
+                               const Locating& locating, FirstStage firstStage,
+                               EveryStage& out) const;
+    void computeEveryStageBaseline(const StageRun& run, const RunEnds& ends,
+                                   const Settling& settling, const Locating& locating,
+                                   FirstStage firstStage, EveryStage& out) const;
+    bool keepsColumn(const Settling& settling, const EveryStage& every, int n, std::size_t u) const;
+    bool staysBeyond(const Settling& settling, const EveryStage& every, int n, std::size_t u,
+                     int edge, const double* xs) const;
+    void handOnTransitions(const StageRun& run, const Locating& locating,
+                           const EveryStage& everyStage, HandingOn& handing, RunPlan& r) const;
 
     const raster::ColumnRule rule_;
     const raster::PaintedAtHeights painted_;

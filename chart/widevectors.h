@@ -12,11 +12,12 @@
 #endif
 #define IN_BOTH_FORMS [[gnu::always_inline]] inline
 
-// The two copies, `nameWide` and `nameBaseline`, of the plan's body `name`.
-#define PLAN_IN_BOTH_FORMS(name)                                                                   \
-    WIDE_FORM void StagePlan::name##Wide(const StageRun& run, RunPlan& r) const {                  \
-        name(run, r);                                                                              \
+// The two copies, `nameWide` and `nameBaseline`, of the plan's body `name`, which takes the
+// parenthesised parameters `params` and is called with the parenthesised arguments `args`.
+#define PLAN_IN_BOTH_FORMS(name, params, args)                                                     \
+    WIDE_FORM void StagePlan::name##Wide params const {                                            \
+        name args;                                                                                 \
     }                                                                                              \
-    void StagePlan::name##Baseline(const StageRun& run, RunPlan& r) const {                        \
-        name(run, r);                                                                              \
+    void StagePlan::name##Baseline params const {                                                  \
+        name args;                                                                                 \
     }
