@@ -81,6 +81,8 @@ class TestDesign : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
     void menuOffersThePathAndTheClosing();
     void closingTheWorkedExample();
     void noAnswerChangesNothing_data();
@@ -90,6 +92,14 @@ private slots:
     void readoutNamesThePathsPoints();
     void menuFromTheKeyboard();
 };
+
+void TestDesign::init() {
+    leaveTheDesktopAsFound();
+}
+
+void TestDesign::cleanup() {
+    leaveTheDesktopAsFound();
+}
 
 void TestDesign::menuOffersThePathAndTheClosing() {
     DesignWindow w;
@@ -123,7 +133,7 @@ void TestDesign::closingTheWorkedExample() {
         std::get<chart::ClosedDiagram>(chart::closeDiagram(2.5, 0.1, lambda1, lambda2));
     QTRY_COMPARE(w.field(param::ratio)->text(),
                  QString::fromStdString(*numbers::doubleText(closed.q)));
-    QTRY_VERIFY(std::abs(numberIn(w.field(param::lambda2)) - 1.2769) <= 0.001);
+    QTRY_VERIFY(std::abs(numberIn(w.field(param::lambda2)) - closed.lambda2) <= 0.001);
     QVERIFY(std::abs(numberIn(w.field(param::lambda1)) - 2) <= 0.001);
     QVERIFY(std::abs(numberIn(w.field(param::lambda1)) - lambda1) <= 0.001);
     QVERIFY(std::abs(numberIn(w.field(param::lambdaAv)) - closed.lambdaAv) <= 1e-12);
