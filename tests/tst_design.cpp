@@ -139,7 +139,8 @@ void TestDesign::closingTheWorkedExample() {
     QVERIFY(std::abs(numberIn(w.field(param::lambdaAv)) - closed.lambdaAv) <= 1e-12);
     QVERIFY(w.messages.texts().isEmpty());
     // The bounds are coupled and the sliders show them, as after any leave check.
-    QCOMPARE(w.slider(0)->value(), 2000);
+    QCOMPARE(w.slider(0)->value(),
+             static_cast<int>(std::lround(numberIn(w.field(param::lambda1)) * 1000)));
     QCOMPARE(w.slider(1)->value(),
              static_cast<int>(std::lround(numberIn(w.field(param::lambda2)) * 1000)));
     QVERIFY(w.redraws.count() > 0);

@@ -144,10 +144,13 @@ void TestStarter::tableOfTheInitialTexts() {
         QCOMPARE(row.size(), 10);
         QCOMPARE(row[0], QString::number(k));
         QCOMPARE(row[1], text(std::pow(1.6, k) * 0.1));
-        // Every figure reads back as the number it was written from; no switch lies beyond
-        // standstill, so no row is marked.
-        for (const QString& cell : row.mid(0, 9))
-            QVERIFY(numbers::strictNumber(cell.toStdString()));
+        // Every figure reads back as the number it was written from, the slips at λ1 and λ2
+        // where the stage has them; no switch lies beyond standstill, so no row is marked.
+        const double sk = stageCriticalSlip(0.1, 1.6, k);
+        QCOMPARE(row[5], slipText(2, sk, 2));
+        QCOMPARE(row[6], slipText(2, sk, 0.5));
+        for (int column = 0; column < 9; ++column)
+            QVERIFY(column == 5 || column == 6 || numbers::strictNumber(row[column].toStdString()));
         QCOMPARE(row[9], QString());
     }
 }
@@ -383,8 +386,7 @@ void TestStarter::closeDiagram_data() {
     QTest::newRow("λ1 above λ") << 2.5 << 0.1 << 2.6 << 1.2
                                 << no(ClosingProblem::boundAboveOverload) << 0;
     QTest::newRow("Sm · x(λ1) = 1: the motor starts at λ1 without a starter")
-        << 2.5 << 1 / *stableSlipRatio(2.5, 2) << 2.0 << 1.2 << no(ClosingProblem::noStageNeeded)
-        << 0;
+        << 2.5 << 2.0 << 2.0 << 1.2 << no(ClosingProblem::noStageNeeded) << 0;
     QTest::newRow("Sm · x(λ1) above 1")
         << 2.5 << 3.0 << 2.0 << 1.2 << no(ClosingProblem::noStageNeeded) << 0;
     QTest::newRow("bounds a hair apart: more stages than N holds")
