@@ -73,15 +73,15 @@ inline double positivePeak(double lambda) {
 
 // What stableBranchSlip() divides a finite sk by, 1 / x(μ): the same for every stage of a starter,
 // so that a table of thousands of them works its square roots out once. None where there is no
-// such slip. With P the peak, P / μ = cosh(ln r) on the stable branch, so x = P/μ − √((P/μ)² − 1),
-// written as 1 / (P/μ + √(P/μ − 1) · √(P/μ + 1)): the difference of two nearly equal numbers would
-// lose every digit as μ goes to 0, and (P/μ)² would overflow long before P/μ does.
+// such slip. With P the peak, c = P / μ = cosh(ln x) on the stable branch, so x = c − √(c² − 1),
+// written as 1 / (c + √(c − 1) · √(c + 1)): the difference of two nearly equal numbers would lose
+// every digit as μ goes to 0, and c² would overflow long before c does.
 inline std::optional<double> stableBranchDivisor(double lambda, double mu) {
     const double peak = positivePeak(lambda);
     if (!(mu > 0 && mu <= peak) || !std::isfinite(peak))
         return std::nullopt;
-    const double x = peak / mu;
-    return x + std::sqrt(x - 1) * std::sqrt(x + 1);
+    const double c = peak / mu;
+    return c + std::sqrt(c - 1) * std::sqrt(c + 1);
 }
 
 // The slip on the stable branch (between synchronous speed and sk) at which the stage's torque is

@@ -72,6 +72,8 @@ void TestChartMath::knownValues_data() {
         << 2.0 << 1.048576 << 1.0 << 1.9977522127100582;
     QTest::newRow("stage 6 at standstill, still rising")
         << 2.0 << 1.6777216 << 1.0 << 1.7591943927399787;
+    QTest::newRow("the peak at standstill, sk = 1") << 2.0 << 1.0 << 1.0 << 2.0;
+    QTest::newRow("sk below 0.001 at standstill") << 2.0 << 0.0005 << 1.0 << 0.0019999995000001250;
     QTest::newRow("stage 1 beyond its peak") << 2.0 << 0.16 << 0.5 << 1.1611030478955007;
     QTest::newRow("a negative critical slip") << 2.0 << -0.16 << 0.5 << -1.1611030478955007;
     QTest::newRow("a negative λ") << -1.5 << 0.1 << 0.3 << -0.90000000000000007;
