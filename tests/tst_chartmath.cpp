@@ -105,7 +105,7 @@ void TestChartMath::knownValues_data() {
     QTest::newRow("switch from stage 6, stage 5 reached")
         << 2.0 << 1.048576 << 0.2130985836275386 << 0.78066431308719394;
     // The worked example closed: λ = 2.5, Sm = 0.1, λ1 = 2, five stages of q' = 20^(1/5), and
-    // λ2' = 1.276888546022468, the torque at s / sk = x(λ1) / q'; its switches land at λ1.
+    // λ2' = 1.276888546022468, the torque at the slip x(λ1) / q' · sk; its switches land at λ1.
     QTest::newRow("closed: λ2' at x(λ1) / q'")
         << 2.5 << 1.0 << 0.5 / 1.8205642030260803 << 1.276888546022468;
     QTest::newRow("closed: switch from stage 5 at λ2'")
@@ -225,8 +225,8 @@ void TestChartMath::torqueBoundHoldsAndIsReached() {
 }
 
 // How far T at one slip moves from one critical slip to another: within the bound at every slip,
-// and close to it at the steepest one, where |ln(s / sk)| = asinh 1; and, at slips that the
-// critical slips do not pass, within the bound of the larger |T| at the two.
+// and close to it at the steepest one, the slip (√2 ± 1) · |sk|; and, at slips that the critical
+// slips do not pass, within the bound of the larger |T| at the two.
 void TestChartMath::torqueChangeBoundHolds_data() {
     QTest::addColumn<double>("lambda");
     QTest::addColumn<double>("skA");
