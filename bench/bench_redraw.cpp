@@ -14,6 +14,7 @@
 // repetition and the aggregates as usual.
 
 #include "chartfixture.h"
+#include "chartmath.h"
 #include "design_cases.h"
 #include "frmcurve.h"
 #include "readout_cases.h"
@@ -81,7 +82,8 @@ void plainLines(benchmark::State& state, int N) {
             QPointF from(100 * xf, 100 * yf);
             for (int j = 1; j <= 1000; ++j) {
                 const double s = j / 1000.0;
-                const QPointF to((100 + 300 * (4 / (s / sk + sk / s))) * xf, (1000 * s + 100) * yf);
+                const QPointF to(chart::plotX(chart::klossTorque(2, s, sk)) * xf,
+                                 chart::plotY(s) * yf);
                 painter.drawLine(from, to);
                 from = to;
             }
@@ -97,7 +99,7 @@ void klossOnly(benchmark::State& state, int N) {
             const double sk = std::pow(1.6, k) * 0.1;
             for (int j = 1; j <= 1000; ++j) {
                 const double s = j / 1000.0;
-                sum += 4 / (s / sk + sk / s);
+                sum += chart::klossTorque(2, s, sk);
             }
         }
         benchmark::DoNotOptimize(sum);

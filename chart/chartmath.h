@@ -41,17 +41,63 @@ constexpr double sampleSlip(int j) {
     return j / 1000.0;
 }
 
-// Kloss: T rises from 0 at s = 0 to its peak λ at the critical slip sk and falls beyond it.
+// The Kloss formula, and what the rest of the program relies on it for. Every torque of a stage,
+// the peak, the slip at which a stage gives a torque and the bounds below are these functions; no
+// other file writes the formula out, so that a change of it is made here alone. What a change has
+// to keep is written beside each function, and tests/tst_chartmath.cpp holds the functions to it:
+// one table of known values, worked out once apart from this code, and the bounds held to the
+// formula over tables of boxes and steps.
 //
-// What the drawing relies on, and a change of this formula has to keep (torqueBound() below is
-// where it is used, and tests/tst_chartmath.cpp holds the bound to the formula): for s >= 0 and
-// sk of one sign, T depends on s and sk only through the ratio r = s / |sk|, and on either side
-// of r = 1 it is monotone in r, reaching the peak, λ with the sign of sk, at r = 1 whatever s is.
-// And it moves slowly with sk: T = ±λ / cosh(ln r), whose slope in ln r is ∓T · tanh(ln r), at
-// most |T| and at most |λ| / 2, so from one sk to another of its sign T at one s moves by at most
-// that times |ln(sk' / sk)| (torqueChangeBound() below).
+// T rises from 0 at s = 0 to its peak λ at the critical slip sk and falls beyond it, in proportion
+// to λ. For s >= 0 and sk of one sign, T depends on s and sk only through the ratio r = s / |sk|,
+// and on either side of r = 1 it is monotone in r, reaching the peak, λ with the sign of sk, at r =
+// 1 whatever s is: T = ±λ / cosh(ln r). torqueBound() rests on that, and stableBranchSlip() on the
+// shape 1 / cosh. And T moves slowly with sk: its slope in ln r, ∓T · tanh(ln r), is at most |T|
+// and at most half the peak, so from one sk to another of its sign T at one s moves by at most that
+// times |ln(sk' / sk)| (torqueSlopeBound(), torqueChangeBound()).
 inline double klossTorque(double lambda, double slip, double criticalSlip) {
     return 2 * lambda / (slip / criticalSlip + criticalSlip / slip);
+}
+
+// The peak torque of the stages whose critical slips have the sign of sk: T at s = |sk|, the same
+// for every s.
+inline double peakTorque(double lambda, double sk) {
+    return klossTorque(lambda, 1, std::copysign(1.0, sk));
+}
+
+// The peak of the stages whose critical slips are positive, as λ times the peak at λ = 1: λ itself,
+// without the overflow of the formula's 2λ for a λ near the largest double.
+inline double positivePeak(double lambda) {
+    return lambda * peakTorque(1, 1);
+}
+
+// What stableBranchSlip() divides a finite sk by, 1 / x(μ): the same for every stage of a starter,
+// so that a table of thousands of them works its square roots out once. None where there is no
+// such slip. With P the peak, c = P / μ = cosh(ln x) on the stable branch, so x = c − √(c² − 1),
+// written as 1 / (c + √(c − 1) · √(c + 1)): the difference of two nearly equal numbers would lose
+// every digit as μ goes to 0, and c² would overflow long before c does.
+inline std::optional<double> stableBranchDivisor(double lambda, double mu) {
+    const double peak = positivePeak(lambda);
+    if (!(mu > 0 && mu <= peak) || !std::isfinite(peak))
+        return std::nullopt;
+    const double c = peak / mu;
+    return c + std::sqrt(c - 1) * std::sqrt(c + 1);
+}
+
+// The slip on the stable branch (between synchronous speed and sk) at which the stage's torque is
+// μ: klossTorque(λ, s, sk) = μ with s = sk · x(μ). It exists for 0 < μ ≤ λ; at μ = λ it is sk, and
+// it goes to 0 with μ. A μ above λ, not above 0, or with λ or sk not a finite number, has none.
+inline std::optional<double> stableBranchSlip(double lambda, double sk, double mu) {
+    if (!std::isfinite(sk))
+        return std::nullopt;
+    const std::optional<double> divisor = stableBranchDivisor(lambda, mu);
+    return divisor ? std::optional(sk / *divisor) : std::nullopt;
+}
+
+// x(μ): the slip over the critical slip at which the stable branch gives the torque μ, for
+// 0 < μ ≤ λ; 1 at the peak, going to 0 with μ, and rising with μ.
+inline std::optional<double> stableSlipRatio(double lambda, double mu) {
+    return stableBranchSlip(lambda, 1, mu);
 }
 
 // Slips s from sLow to sHigh (0 <= sLow <= sHigh) and critical slips between two of one sign.
@@ -82,12 +128,6 @@ struct TorqueRange {
     double high;
 };
 
-// The peak torque of the stages whose critical slips have the sign of sk: T at s = |sk|, the same
-// for every s.
-inline double peakTorque(double lambda, double sk) {
-    return klossTorque(lambda, 1, std::copysign(1.0, sk));
-}
-
 // The torques the box can take, widened by far more than the rounding of any one computed T
 // relative to its exact value (T = 0 to a value whose plotX is still exactly that of 0). By the
 // property above, T lies between its values at the two corners of least and greatest ratio, and
@@ -102,12 +142,18 @@ inline TorqueRange torqueBound(const SlipBox& box, double peak, double atCorner,
     return {low - margin, high + margin};
 }
 
+// The steepest T at one slip moves with ln |sk| (sk keeping its sign) where |T| stays within
+// `largest` on the way: half the peak, or `largest` if less.
+inline double torqueSlopeBound(double lambda,
+                               double largest = std::numeric_limits<double>::infinity()) {
+    return std::min(std::abs(positivePeak(lambda)) / 2, std::abs(largest));
+}
+
 // How far T at any one slip can move while ln |sk| moves by `logStep`, sk keeping its sign and
 // |T| staying within `largest` on the way; widened as torqueBound() is.
 inline double torqueChangeBound(double lambda, double logStep,
                                 double largest = std::numeric_limits<double>::infinity()) {
-    return std::min(std::abs(lambda) / 2, std::abs(largest)) * std::abs(logStep) * (1 + 1e-9) +
-           1e-100;
+    return torqueSlopeBound(lambda, largest) * std::abs(logStep) * (1 + 1e-9) + 1e-100;
 }
 
 // A box from s = 0 takes T = 0 there, the synchronous point, where the formula would divide by 0.

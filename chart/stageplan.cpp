@@ -176,7 +176,7 @@ double StagePlan::sweepingLogStep(const raster::ColumnRule& rule, double lambda)
     // A sample with a column lies within the bounds, and so its torque within theirs.
     const double edgeTorque = std::max(std::abs(torqueAtPlotX(rule.left / rule.xFactor)),
                                        std::abs(torqueAtPlotX(rule.right / rule.xFactor)));
-    return sweptStepPixels / (pixelsPerTorque(rule) * std::min(std::abs(lambda) / 2, edgeTorque));
+    return sweptStepPixels / (pixelsPerTorque(rule) * torqueSlopeBound(lambda, edgeTorque));
 }
 
 // The samples swept through a run of monotone critical slips: a sample whose slip is not between

@@ -1,7 +1,5 @@
 #include "starterdesign.h"
 
-#include "startermath.h"
-
 #include <cmath>
 #include <limits>
 
@@ -30,18 +28,14 @@ std::optional<double> startingSpan(double lambda, double Sm, double lambda1) {
 
 } // namespace
 
-std::optional<double> stableSlipRatio(double lambda, double mu) {
-    return stableBranchSlip(lambda, 1, mu);
-}
-
 std::optional<GradingRatios> gradingRatios(double lambda, double lambda1, double lambda2) {
     if (!positive(lambda) || !positive(lambda2) || !(lambda2 < lambda1) || !(lambda1 <= lambda))
         return std::nullopt;
-    const double x1 = *stableSlipRatio(lambda, lambda1);
+    const std::optional<double> x1 = stableSlipRatio(lambda, lambda1);
     const std::optional<double> x2 = stableSlipRatio(lambda, lambda2);
-    if (!x2 || !(*x2 > 0))
+    if (!x1 || !x2 || !(*x2 > 0))
         return std::nullopt;
-    const double exact = x1 / *x2;
+    const double exact = *x1 / *x2;
     const double linear = lambda1 / lambda2;
     return GradingRatios{exact, linear, (linear - exact) / exact * 100};
 }
@@ -80,7 +74,7 @@ std::variant<ClosedDiagram, ClosingProblem> closeDiagram(double lambda, double S
     const int N = std::max(1, static_cast<int>(whole));
     const double q = std::exp(*span / N);
     const double x2 = *stableSlipRatio(lambda, lambda1) / q;
-    const double closedLambda2 = 2 * lambda / (x2 + 1 / x2);
+    const double closedLambda2 = klossTorque(lambda, x2, 1);
     return ClosedDiagram{N, q, closedLambda2, std::sqrt(lambda1 * closedLambda2)};
 }
 

@@ -4,18 +4,16 @@
 // of the stages' critical slips that keeps every switch between λ1 and λ2, how many stages that
 // takes, and the closed diagram for a whole number of stages.
 //
-// On a stage's stable branch the torque μ is reached at s / sk = x(μ), with
-// x(μ) = λ/μ − √((λ/μ)² − 1). A switch at the slip where stage k falls to λ2 lands on stage k − 1
-// at its peak λ1 exactly when sk / sk−1 = x(λ1) / x(λ2), the same for every stage.
+// On a stage's stable branch the torque μ is reached at the slip x(μ) · sk (stableSlipRatio(),
+// chartmath.h). A switch at the slip where stage k falls to λ2 lands on stage k − 1 at its peak
+// λ1 exactly when the ratio of their critical slips is x(λ1) / x(λ2), the same for every stage.
+
+#include "chartmath.h"
 
 #include <optional>
 #include <variant>
 
 namespace chart {
-
-// x(μ): the slip over the critical slip at which the stable branch gives the torque μ, for
-// 0 < μ ≤ λ; 1 at the peak, going to 0 with μ.
-std::optional<double> stableSlipRatio(double lambda, double mu);
 
 struct GradingRatios {
     double exact;                  // q* = x(λ1) / x(λ2)
@@ -32,7 +30,7 @@ std::optional<GradingRatios> gradingRatios(double lambda, double lambda1, double
 std::optional<double> stagesNeeded(double lambda, double Sm, double lambda1, double lambda2);
 
 // The diagram closed with N = ⌈N*⌉ stages and λ1 kept: q' = (1 / (Sm · x(λ1)))^(1/N), and the
-// switching torque that closes it, λ2' = 2λ / (x₂ + 1/x₂) with x₂ = x(λ1) / q'.
+// switching torque that closes it, λ2', the torque at the slip x₂ · sk with x₂ = x(λ1) / q'.
 struct ClosedDiagram {
     int N;
     double q;

@@ -1,6 +1,7 @@
 // The logo's About box: the maker's details in four lines, and the box that shows them.
 
 #include "frmcurve.h"
+#include "windowfixture.h"
 
 #include "messagebox.h"
 #include "picture.h"
@@ -34,11 +35,16 @@ class TestAbout : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void logoShowsTheMakerInFourLines();
     void realBoxShowsFourLinesUnderTheTitle();
     void shownText_data();
     void shownText();
 };
+
+void TestAbout::cleanup() {
+    leaveTheDesktopAsFound();
+}
 
 void TestAbout::logoShowsTheMakerInFourLines() {
     FRMCURVE window;

@@ -117,6 +117,8 @@ class TestDesign : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
     void menuOffersThePathAndTheClosing();
     void closingTheWorkedExample();
     void noAnswerChangesNothing_data();
@@ -128,6 +130,14 @@ private slots:
     void menuIsHeardAtEveryOpening();
     void descriptionTellsOfThePath();
 };
+
+void TestDesign::init() {
+    leaveTheDesktopAsFound();
+}
+
+void TestDesign::cleanup() {
+    leaveTheDesktopAsFound();
+}
 
 void TestDesign::menuOffersThePathAndTheClosing() {
     DesignWindow w;
@@ -161,13 +171,14 @@ void TestDesign::closingTheWorkedExample() {
         std::get<chart::ClosedDiagram>(chart::closeDiagram(2.5, 0.1, lambda1, lambda2));
     QTRY_COMPARE(w.field(param::ratio)->text(),
                  QString::fromStdString(*numbers::doubleText(closed.q)));
-    QTRY_VERIFY(std::abs(numberIn(w.field(param::lambda2)) - 1.2769) <= 0.001);
+    QTRY_VERIFY(std::abs(numberIn(w.field(param::lambda2)) - closed.lambda2) <= 0.001);
     QVERIFY(std::abs(numberIn(w.field(param::lambda1)) - 2) <= 0.001);
     QVERIFY(std::abs(numberIn(w.field(param::lambda1)) - lambda1) <= 0.001);
     QVERIFY(std::abs(numberIn(w.field(param::lambdaAv)) - closed.lambdaAv) <= 1e-12);
     QVERIFY(w.messages.texts().isEmpty());
     // The bounds are coupled and the sliders show them, as after any leave check.
-    QCOMPARE(w.slider(0)->value(), 2000);
+    QCOMPARE(w.slider(0)->value(),
+             static_cast<int>(std::lround(numberIn(w.field(param::lambda1)) * 1000)));
     QCOMPARE(w.slider(1)->value(),
              static_cast<int>(std::lround(numberIn(w.field(param::lambda2)) * 1000)));
     QVERIFY(w.redraws.count() > 0);

@@ -66,6 +66,7 @@ class TestDesktop : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void initTestCase();
     void messageBoxButtonReadsChinese();
     void contextMenusAreChinese_data();
@@ -81,6 +82,10 @@ private slots:
     void windowIsAnnouncedAsAWindowHoldingItsControls();
     void slidersAreDescribedByTheirBounds();
 };
+
+void TestDesktop::cleanup() {
+    leaveTheDesktopAsFound();
+}
 
 void TestDesktop::initTestCase() {
     QVERIFY2(app::loadQtChinese(*qApp), "Qt's Chinese translation (qt6-translations-l10n)");

@@ -87,12 +87,17 @@ class TestMemory : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void initTestCase();
     void redrawWithoutMemoryLeavesTheWindowAsItWas();
     void linesForAPrinterWithoutMemoryAreGivenUp();
     void tableWithoutMemoryIsNotCopied();
     void largeChartStaysWithinItsMemory();
 };
+
+void TestMemory::cleanup() {
+    leaveTheDesktopAsFound();
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 // that does not exist, so the machine has no default printer here.
 
 #include "frmcurve.h"
+#include "windowfixture.h"
 
 #include "chartreadout.h"
 
@@ -53,6 +54,7 @@ class TestPrint : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void initTestCase();
     void fitOnPage_data();
     void fitOnPage();
@@ -64,6 +66,10 @@ private slots:
     void pagePlaysTheSameOnThePrintThread();
     void startingPathIsPrintedAsLines();
 };
+
+void TestPrint::cleanup() {
+    leaveTheDesktopAsFound();
+}
 
 // Set up as the program is: the pages are the ones its users print, in its interface font.
 void TestPrint::initTestCase() {

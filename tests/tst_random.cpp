@@ -783,8 +783,13 @@ class TestRandom : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void randomActionsKeepTheRules();
 };
+
+void TestRandom::cleanup() {
+    leaveTheDesktopAsFound();
+}
 
 void TestRandom::randomActionsKeepTheRules() {
     qInfo("QUORVANE_RANDOM_SEED=%u QUORVANE_RANDOM_ACTIONS=%ld", seedSetting, actionsSetting);

@@ -7,6 +7,7 @@
 
 #include "canvaslayer.h"
 #include "chartlabellayer.h"
+#include "chartmath.h"
 #include "chartreadout.h"
 #include "floatingtip.h"
 #include "numbers.h"
@@ -32,6 +33,7 @@ struct ReadoutWindow : WindowFixture {
     const toolkit::FloatingTip& tip() const { return form().readout->tip(); }
 
     void pointAt(double x, double y) const { QTest::mouseMove(&canvas(), pixelOf(x, y)); }
+    void pointAt(QPointF plot) const { pointAt(plot.x(), plot.y()); }
 
     // Moves the pointer onto the title, off the chart.
     void pointAway() const {
@@ -122,12 +124,30 @@ QString doubleText(double value) {
     return QString::fromStdString(*numbers::doubleText(value));
 }
 
+// The table's cell for the slip at which stage sk gives μ on its stable branch: empty where there
+// is none.
+QString slipText(double lambda, double sk, double mu) {
+    const std::optional<double> slip = chart::stableBranchSlip(lambda, sk, mu);
+    return slip ? doubleText(*slip) : QString();
+}
+
+// Where a stage of the initial texts (λ = 2) peaks, and where it passes at slip s.
+QPointF peakOf(double sk) {
+    return {chart::plotX(chart::peakTorque(2, sk)), chart::plotY(sk)};
+}
+
+QPointF onStage(double sk, double s) {
+    return {chart::plotX(chart::klossTorque(2, s, sk)), chart::plotY(s)};
+}
+
 } // namespace
 
 class TestReadout : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
     void readoutBesideThePointer_data();
     void readoutBesideThePointer();
     void readoutDescribesTheLastRedraw();
@@ -148,21 +168,34 @@ private slots:
     void dragTipTellsWhatTheReleaseGives();
 };
 
+void TestReadout::init() {
+    leaveTheDesktopAsFound();
+}
+
+void TestReadout::cleanup() {
+    leaveTheDesktopAsFound();
+}
+
+// The pattern's T and s, where it names a stage, are a point of that stage's curve, given to the
+// read-out's digits.
 void TestReadout::readoutBesideThePointer_data() {
     QTest::addColumn<QPointF>("plot");
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("first stage's peak, T = 2, s = 0.16")
-        << QPointF(700, 260) << "^第 1 级  sk = 0\\.1600  T = 2\\.000  s = 0\\.1\\d\\d  稳定段$";
+    QTest::addColumn<double>("sk"); // 0: no stage
+    QTest::newRow("first stage's peak, s = 0.16")
+        << peakOf(0.16) << "^第 1 级  sk = 0\\.1600  T = (\\d\\.\\d{3})  s = (0\\.1\\d\\d)  稳定段$"
+        << 0.16;
     QTest::newRow("first stage beyond its peak")
-        << QPointF(100 + 300 * 4 / (0.5 / 0.16 + 0.16 / 0.5), 600)
-        << "^第 1 级  sk = 0\\.1600  T = 1\\.1\\d\\d  s = 0\\.\\d{3}  不稳定段$";
+        << onStage(0.16, 0.5)
+        << "^第 1 级  sk = 0\\.1600  T = (\\d\\.\\d{3})  s = (0\\.\\d{3})  不稳定段$" << 0.16;
     QTest::newRow("far from every curve")
-        << QPointF(940, 1000) << "^T = 2\\.\\d{3}  s = 0\\.\\d{3}  n/n₀ = 0\\.\\d{3}$";
+        << QPointF(940, 1000) << "^T = 2\\.\\d{3}  s = 0\\.\\d{3}  n/n₀ = 0\\.\\d{3}$" << 0.0;
 }
 
 void TestReadout::readoutBesideThePointer() {
     QFETCH(QPointF, plot);
     QFETCH(QString, pattern);
+    QFETCH(double, sk);
     ReadoutWindow w;
     const QImage chartBefore = w.canvas().image();
     const QImage pageBefore = toolkit::printedWindowImage(*w.window);
@@ -172,8 +205,17 @@ void TestReadout::readoutBesideThePointer() {
 
     w.pointAt(plot.x(), plot.y());
     QTRY_VERIFY(w.tip().isVisible());
-    QVERIFY2(QRegularExpression(pattern).match(w.tip().text()).hasMatch(),
-             qPrintable(w.tip().text()));
+    const QRegularExpressionMatch match = QRegularExpression(pattern).match(w.tip().text());
+    QVERIFY2(match.hasMatch(), qPrintable(w.tip().text()));
+    if (sk > 0) {
+        // Both are rounded: T to its last digit, s to its third decimal.
+        const double T = match.captured(1).toDouble();
+        const double s = match.captured(2).toDouble();
+        const double atLess = chart::klossTorque(2, s - 0.0005, sk);
+        const double atMore = chart::klossTorque(2, s + 0.0005, sk);
+        QVERIFY2(T >= std::min(atLess, atMore) - 0.0005 && T <= std::max(atLess, atMore) + 0.0005,
+                 qPrintable(w.tip().text()));
+    }
     // A screen reader reads the same text.
     QAccessibleInterface* accessible =
         QAccessible::queryAccessibleInterface(const_cast<toolkit::FloatingTip*>(&w.tip()));
@@ -198,7 +240,7 @@ void TestReadout::readoutDescribesTheLastRedraw() {
     // q typed but not yet drawn: the chart still has q = 1.6, sk = 0.16.
     w.typeInto(chart::param::ratio, QStringLiteral("2"));
     w.startCounting();
-    w.pointAt(700, 260);
+    w.pointAt(peakOf(0.16));
     QTRY_VERIFY(w.tip().isVisible());
     QVERIFY2(w.tip().text().startsWith(QStringLiteral("第 1 级  sk = 0.1600  ")),
              qPrintable(w.tip().text()));
@@ -209,7 +251,7 @@ void TestReadout::readoutDescribesTheLastRedraw() {
     QWidget* redraw = w.window->findChild<QWidget*>(QStringLiteral("BTN_REDRAW"));
     QTest::mouseClick(redraw, Qt::LeftButton);
     QTRY_VERIFY(w.redraws.count() > 0);
-    w.pointAt(700, 300);
+    w.pointAt(peakOf(0.2));
     QTRY_VERIFY(w.tip().text().startsWith(QStringLiteral("第 1 级  sk = 0.2000  ")));
 }
 
@@ -390,7 +432,7 @@ void TestReadout::menuCopiesTheWindowImage() {
     ReadoutWindow w;
     const QImage page = toolkit::printedWindowImage(*w.window);
     QGuiApplication::clipboard()->clear();
-    w.pointAt(700, 260); // the read-out is not part of the window's image
+    w.pointAt(peakOf(0.16)); // the read-out is not part of the window's image
     QTRY_VERIFY(w.tip().isVisible());
 
     w.chooseFromMenu(QStringLiteral("复制窗口图像"));
@@ -405,8 +447,8 @@ void TestReadout::menuCopiesTheTable() {
     const QStringList lines = w.copiedTableLines();
     QCOMPARE(lines.size(), 7);
     QCOMPARE(lines[1].split(u'\t').mid(0, 7),
-             (QStringList{"1", "0.16", "1.6", "0.6", doubleText(4 / 6.41), "0.16",
-                          doubleText(0.16 * (4 - std::sqrt(15.0)))}));
+             (QStringList{"1", "0.16", "1.6", "0.6", doubleText(chart::klossTorque(2, 1, 0.16)),
+                          slipText(2, 0.16, 2), slipText(2, 0.16, 0.5)}));
 
     // 线性部分 cuts the curves, not the starter.
     QCheckBox* onlyLinear = w.form().ONLYLINEARY;

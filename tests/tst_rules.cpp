@@ -60,6 +60,7 @@ class TestRules : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void userActions_data();
     void userActions();
     void badTextsEndInAMessageOrAreTaken_data();
@@ -79,6 +80,10 @@ private slots:
     void coincidingMarkersShowTheLastDrawn_data();
     void coincidingMarkersShowTheLastDrawn();
 };
+
+void TestRules::cleanup() {
+    leaveTheDesktopAsFound();
+}
 
 void TestRules::userActions_data() {
     QTest::addColumn<UserAction>("userAction");

@@ -6,6 +6,7 @@
 // that it is not; the test refuses to run without it, so it cannot pass by checking nothing.
 
 #include "frmcurve.h"
+#include "windowfixture.h"
 
 #include "chartcolours.h"
 #include "twips.h"
@@ -29,6 +30,7 @@ class TestScreenFit : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void initTestCase();
     void windowFitsTheAvailableArea();
     void controlsLieInsideWindowAndScreen();
@@ -39,6 +41,10 @@ private slots:
 private:
     bool holds_ = false;
 };
+
+void TestScreenFit::cleanup() {
+    leaveTheDesktopAsFound();
+}
 
 void TestScreenFit::initTestCase() {
     const QByteArray holds = qgetenv("QUORVANE_SCREEN_HOLDS_WINDOW");

@@ -59,6 +59,13 @@ QString text(double value) {
     return QString::fromStdString(*numbers::doubleText(value));
 }
 
+// The table's cell for the slip at which stage sk gives μ on its stable branch: empty where there
+// is none.
+QString slipText(double lambda, double sk, std::optional<double> mu) {
+    const std::optional<double> slip = mu ? stableBranchSlip(lambda, sk, *mu) : std::nullopt;
+    return slip ? text(*slip) : QString();
+}
+
 // The window's canvas: 849 x 537 widget pixels under the 1200 x 1200 plot units.
 const raster::CanvasScale windowCanvas{1200, 1200, 849, 537};
 // A canvas whose pixels are plot units, so that a pointer lands on exact values.
@@ -74,8 +81,6 @@ class TestStarter : public QObject {
     Q_OBJECT
 
 private slots:
-    void stableBranchSlip_data();
-    void stableBranchSlip();
     void resistancesAndStandstillTorque_data();
     void resistancesAndStandstillTorque();
     void tableOfTheInitialTexts();
@@ -99,53 +104,15 @@ private slots:
     void tableOfManyStagesInOrder();
 };
 
-void TestStarter::stableBranchSlip_data() {
-    QTest::addColumn<double>("lambda");
-    QTest::addColumn<double>("sk");
-    QTest::addColumn<double>("mu");
-    QTest::addColumn<double>("slip"); // NaN: none
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("μ = λ, the peak") << 2.0 << 0.16 << 2.0 << 0.16;
-    QTest::newRow("μ = λ / 4") << 2.0 << 0.16 << 0.5 << 0.16 * (4 - std::sqrt(15.0));
-    QTest::newRow("sk below 0.001") << 2.0 << 0.0005 << 0.5 << 0.0005 * (4 - std::sqrt(15.0));
-    QTest::newRow("sk above 1, μ = λ") << 2.0 << 1.6777216 << 2.0 << 1.6777216;
-    QTest::newRow("sk above 1, μ = λ / 2")
-        << 2.0 << 1.6777216 << 1.0 << 1.6777216 * (2 - std::sqrt(3.0));
-    QTest::newRow("μ → 0") << 2.0 << 0.16 << 1e-300 << 0.16 * 1e-300 / 4;
-    QTest::newRow("μ → 0, λ / μ beyond double range") << 2.0 << 0.16 << 5e-324 << 0.0;
-    QTest::newRow("μ just above λ") << 2.0 << 0.16 << std::nextafter(2.0, 3.0) << none;
-    QTest::newRow("μ zero") << 2.0 << 0.16 << 0.0 << none;
-    QTest::newRow("μ negative") << 2.0 << 0.16 << -0.5 << none;
-    QTest::newRow("λ negative") << -2.0 << 0.16 << 0.5 << none;
-}
-
-void TestStarter::stableBranchSlip() {
-    QFETCH(double, lambda);
-    QFETCH(double, sk);
-    QFETCH(double, mu);
-    QFETCH(double, slip);
-    const std::optional<double> s = chart::stableBranchSlip(lambda, sk, mu);
-    QCOMPARE(s.has_value(), !std::isnan(slip));
-    if (!s)
-        return;
-    QVERIFY2(std::abs(*s - slip) <= 1e-14 * slip, qPrintable(text(*s)));
-    QVERIFY(*s <= sk);
-    // It is where the stage's torque is μ, on the rising side of the peak.
-    if (*s > 0)
-        QVERIFY(std::abs(klossTorque(lambda, *s, sk) - mu) <= 1e-12 * lambda);
-}
-
 void TestStarter::resistancesAndStandstillTorque_data() {
     QTest::addColumn<double>("sk");
     QTest::addColumn<double>("previousSk");
     QTest::addColumn<double>("resistance");
     QTest::addColumn<double>("section");
-    QTest::addColumn<double>("standstill");
-    QTest::newRow("first stage") << 0.16 << 0.1 << 1.6 << 0.6 << 4 / 6.41;
-    QTest::newRow("sk below 0.001") << 0.0005 << 0.1 << 0.005 << -0.995 << 4 / (2000 + 0.0005);
-    QTest::newRow("sk above 1") << 1.6777216 << 1.048576 << 16.777216 << 6.291456
-                                << 4 / (1 / 1.6777216 + 1.6777216);
-    QTest::newRow("sk = 1, the peak at standstill") << 1.0 << 0.625 << 10.0 << 3.75 << 2.0;
+    QTest::newRow("first stage") << 0.16 << 0.1 << 1.6 << 0.6;
+    QTest::newRow("sk below 0.001") << 0.0005 << 0.1 << 0.005 << -0.995;
+    QTest::newRow("sk above 1") << 1.6777216 << 1.048576 << 16.777216 << 6.291456;
+    QTest::newRow("sk = 1, the peak at standstill") << 1.0 << 0.625 << 10.0 << 3.75;
 }
 
 void TestStarter::resistancesAndStandstillTorque() {
@@ -153,10 +120,9 @@ void TestStarter::resistancesAndStandstillTorque() {
     QFETCH(double, previousSk);
     QFETCH(double, resistance);
     QFETCH(double, section);
-    QFETCH(double, standstill);
     QCOMPARE(text(resistanceRatio(sk, 0.1)), text(resistance));
     QCOMPARE(text(sectionRatio(sk, previousSk, 0.1)), text(section));
-    QCOMPARE(text(standstillTorque(2, sk)), text(standstill));
+    QCOMPARE(standstillTorque(2, sk), klossTorque(2, 1, sk));
 }
 
 void TestStarter::tableOfTheInitialTexts() {
@@ -165,18 +131,26 @@ void TestStarter::tableOfTheInitialTexts() {
     QVERIFY(lines[0].contains(QStringLiteral("临界转差率")));
     QCOMPARE(lines[0].count(u'\t'), 9);
     const QStringList first = lines[1].split(u'\t').mid(0, 7);
-    const QStringList expected = {
-        "1", "0.16", "1.6", "0.6", text(4 / 6.41), "0.16", text(0.16 * (4 - std::sqrt(15.0)))};
+    const QStringList expected = {"1",
+                                  "0.16",
+                                  "1.6",
+                                  "0.6",
+                                  text(standstillTorque(2, 0.16)),
+                                  slipText(2, 0.16, 2),
+                                  slipText(2, 0.16, 0.5)};
     QCOMPARE(first, expected);
     for (int k = 1; k <= 6; ++k) {
         const QStringList row = lines[k].split(u'\t');
         QCOMPARE(row.size(), 10);
         QCOMPARE(row[0], QString::number(k));
         QCOMPARE(row[1], text(std::pow(1.6, k) * 0.1));
-        // Every figure reads back as the number it was written from; no switch lies beyond
-        // standstill, so no row is marked.
-        for (const QString& cell : row.mid(0, 9))
-            QVERIFY(numbers::strictNumber(cell.toStdString()));
+        // Every figure reads back as the number it was written from, the slips at λ1 and λ2
+        // where the stage has them; no switch lies beyond standstill, so no row is marked.
+        const double sk = stageCriticalSlip(0.1, 1.6, k);
+        QCOMPARE(row[5], slipText(2, sk, 2));
+        QCOMPARE(row[6], slipText(2, sk, 0.5));
+        for (int column = 0; column < 9; ++column)
+            QVERIFY(column == 5 || column == 6 || numbers::strictNumber(row[column].toStdString()));
         QCOMPARE(row[9], QString());
     }
 }
@@ -218,8 +192,14 @@ void TestStarter::tableFollowsTheInputs() {
     for (int k = 1; k <= rows; ++k) {
         const QStringList row = lines[k].split(u'\t');
         QCOMPARE(row.size(), 10);
-        for (int column = 0; column < 7; ++column)
+        for (int column = 0; column < 5; ++column)
             QCOMPARE(row[column].isEmpty(), column == emptyColumn);
+        // The slips at λ1 and λ2, where the stage has them.
+        const double sk = stageCriticalSlip(*inputs.Sm, *inputs.q, k);
+        QCOMPARE(row[5], slipText(*inputs.lambda, sk, inputs.lambda1));
+        QCOMPARE(row[6], slipText(*inputs.lambda, sk, inputs.lambda2));
+        if (emptyColumn >= 0)
+            QVERIFY(row[emptyColumn].isEmpty());
     }
     if (inputs.onlyLinear) {
         ChartInputs uncut = inputs;
@@ -238,31 +218,44 @@ void TestStarter::readoutText_data() {
         << initialInputs() << QPointF(940, 1000) << "T = 2.800  s = 0.900  n/n₀ = 0.100";
     QTest::newRow("on a curve, but none drawn")
         << noCurves << QPointF(700, 260) << "T = 2.000  s = 0.160  n/n₀ = 0.840";
-    QTest::newRow("first stage's peak") << initialInputs() << QPointF(700, 260)
-                                        << "第 1 级  sk = 0.1600  T = 2.000  s = 0.160  稳定段";
-    // Stage 1 at its sample s = 0.5: T = 4 / (0.5 / 0.16 + 0.16 / 0.5) = 1.1611.
+    // On a stage: at the torque of the sample there, given with four digits as printf gives them.
+    const auto onStage = [](double sk, double s) {
+        return QPointF(plotX(klossTorque(2, s, sk)), plotY(s));
+    };
+    const auto torqueText = [](double sk, double s) {
+        return QString::asprintf("%#.4g", klossTorque(2, s, sk));
+    };
+    QTest::newRow("first stage's peak")
+        << initialInputs() << onStage(0.16, 0.16)
+        << QStringLiteral("第 1 级  sk = 0.1600  T = %1  s = 0.160  稳定段")
+               .arg(torqueText(0.16, 0.16));
     QTest::newRow("first stage beyond its peak")
-        << initialInputs() << QPointF(100 + 300 * 4 / (0.5 / 0.16 + 0.16 / 0.5), 600)
-        << "第 1 级  sk = 0.1600  T = 1.161  s = 0.500  不稳定段";
-    // At standstill: T = 4 / (1 / 0.16 + 0.16) = 0.62402, four digits below 1 too.
+        << initialInputs() << onStage(0.16, 0.5)
+        << QStringLiteral("第 1 级  sk = 0.1600  T = %1  s = 0.500  不稳定段")
+               .arg(torqueText(0.16, 0.5));
+    // At standstill T is below 1, given with four digits too.
     QTest::newRow("first stage at standstill, T below 1")
-        << initialInputs() << QPointF(100 + 300 * 4 / (1 / 0.16 + 0.16), 1100)
-        << "第 1 级  sk = 0.1600  T = 0.6240  s = 1.000  不稳定段";
+        << initialInputs() << onStage(0.16, 1)
+        << QStringLiteral("第 1 级  sk = 0.1600  T = %1  s = 1.000  不稳定段")
+               .arg(torqueText(0.16, 1));
     // sk = 0.123456789 is shown to four digits, its sample s = 0.123 just below the peak.
     ChartInputs manyDigits = initialInputs();
     manyDigits.Sm = 0.1;
     manyDigits.q = 1.23456789;
+    const double manySk = stageCriticalSlip(0.1, 1.23456789, 1);
     QTest::newRow("a critical slip of many digits")
-        << manyDigits << QPointF(100 + 300 * 4 / (0.123 / 0.123456789 + 0.123456789 / 0.123), 223)
-        << "第 1 级  sk = 0.1235  T = 2.000  s = 0.123  稳定段";
+        << manyDigits << onStage(manySk, 0.123)
+        << QStringLiteral("第 1 级  sk = 0.1235  T = %1  s = 0.123  稳定段")
+               .arg(torqueText(manySk, 0.123));
     ChartInputs tinySlip = initialInputs();
     tinySlip.Sm = 1.23456789e-5;
     tinySlip.q = 1;
     tinySlip.N = 1;
-    // Its first sample, s = 0.001, at T = 4 / (0.001 / sk + sk / 0.001) = 0.049378.
+    // Its first sample, s = 0.001, far beyond its peak.
     QTest::newRow("a tiny critical slip, with an exponent")
-        << tinySlip << QPointF(100 + 300 * 4 / (0.001 / 1.23456789e-5 + 1.23456789e-5 / 0.001), 101)
-        << "第 1 级  sk = 1.235e-05  T = 0.04938  s = 0.001  不稳定段";
+        << tinySlip << onStage(1.23456789e-5, 0.001)
+        << QStringLiteral("第 1 级  sk = 1.235e-05  T = %1  s = 0.001  不稳定段")
+               .arg(torqueText(1.23456789e-5, 0.001));
     QTest::newRow("left of the T = 0 axis")
         << initialInputs() << QPointF(40, 1150) << "T = -0.200  s = 1.050  n/n₀ = -0.050";
 }
@@ -283,11 +276,12 @@ void TestStarter::readoutSnapsToTheCurveAsDrawn_data() {
     cut.onlyLinear = true;
     const double s = 0.5;
     const QPointF firstAtHalf(plotX(klossTorque(2, s, 0.16)), plotY(s));
-    QTest::newRow("first stage's peak") << initialInputs() << QPointF(700, 260) << 1 << true;
+    const QPointF firstPeak(plotX(peakTorque(2, 0.16)), plotY(0.16));
+    QTest::newRow("first stage's peak") << initialInputs() << firstPeak << 1 << true;
     QTest::newRow("first stage at s = 0.5") << initialInputs() << firstAtHalf << 1 << false;
     QTest::newRow("cut off by 线性部分") << cut << firstAtHalf << 0 << false;
     QTest::newRow("third stage's peak, cut there")
-        << cut << QPointF(700, plotY(0.4096)) << 3 << true;
+        << cut << QPointF(plotX(peakTorque(2, 0.4096)), plotY(0.4096)) << 3 << true;
     QTest::newRow("far from every curve") << initialInputs() << QPointF(940, 1000) << 0 << false;
     QTest::newRow("5 pixels right of stage 6 at standstill")
         << initialInputs()
@@ -299,7 +293,7 @@ void TestStarter::readoutSnapsToTheCurveAsDrawn_data() {
         << false;
     ChartInputs many = initialInputs();
     many.N = 32767;
-    QTest::newRow("N = 32767, first stage's peak") << many << QPointF(700, 260) << 1 << true;
+    QTest::newRow("N = 32767, first stage's peak") << many << firstPeak << 1 << true;
     QTest::newRow("N = 32767, on the T = 0 column") << many << QPointF(101, 900) << -1 << true;
 }
 
@@ -337,38 +331,35 @@ constexpr double lambda1 = 2;
 constexpr double lambda2 = 1.2;
 } // namespace example
 
+// The bounds' grading ratio q* = x(λ1) / x(λ2), and the closed diagram, from the slips of
+// stableSlipRatio() (their values are tests/tst_chartmath.cpp's).
 void TestStarter::gradingRatios_data() {
     QTest::addColumn<double>("lambda");
     QTest::addColumn<double>("lambda1");
     QTest::addColumn<double>("lambda2");
-    QTest::addColumn<double>("exact"); // NaN: none
-    QTest::addColumn<double>("linear");
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("worked example") << 2.5 << 2.0 << 1.2 << 1.9555 << 1.6667;
-    QTest::newRow("λ = 3, bounds 1.5 and 1.1") << 3.0 << 1.5 << 1.1 << 1.411 << 1.364;
-    QTest::newRow("λ = 1.8, bounds 1.7 and 1.1") << 1.8 << 1.7 << 1.1 << 2.084 << 1.545;
-    QTest::newRow("λ1 at the peak, x(λ1) = 1")
-        << 2.0 << 2.0 << 1.0 << 1 / (2 - std::sqrt(3.0)) << 2.0;
-    QTest::newRow("λ1 = λ2") << 2.5 << 1.2 << 1.2 << none << none;
-    QTest::newRow("λ1 below λ2") << 2.5 << 1.0 << 1.2 << none << none;
-    QTest::newRow("λ1 above λ") << 2.5 << 2.6 << 1.2 << none << none;
-    QTest::newRow("λ2 zero") << 2.5 << 2.0 << 0.0 << none << none;
-    QTest::newRow("λ2 → 0") << 2.5 << 2.0 << 1e-300 << 0.5 / (1e-300 / 5) << 2e300;
+    QTest::addColumn<bool>("graded");
+    QTest::newRow("worked example") << 2.5 << 2.0 << 1.2 << true;
+    QTest::newRow("λ = 3, bounds 1.5 and 1.1") << 3.0 << 1.5 << 1.1 << true;
+    QTest::newRow("λ = 1.8, bounds 1.7 and 1.1") << 1.8 << 1.7 << 1.1 << true;
+    QTest::newRow("λ1 at the peak, x(λ1) = 1") << 2.0 << peakTorque(2, 1) << 1.0 << true;
+    QTest::newRow("λ1 = λ2") << 2.5 << 1.2 << 1.2 << false;
+    QTest::newRow("λ1 below λ2") << 2.5 << 1.0 << 1.2 << false;
+    QTest::newRow("λ1 above λ") << 2.5 << 2.6 << 1.2 << false;
+    QTest::newRow("λ2 zero") << 2.5 << 2.0 << 0.0 << false;
+    QTest::newRow("λ2 → 0") << 2.5 << 2.0 << 1e-300 << true;
 }
 
 void TestStarter::gradingRatios() {
     QFETCH(double, lambda);
     QFETCH(double, lambda1);
     QFETCH(double, lambda2);
-    QFETCH(double, exact);
-    QFETCH(double, linear);
+    QFETCH(bool, graded);
     const std::optional<GradingRatios> ratios = chart::gradingRatios(lambda, lambda1, lambda2);
-    QCOMPARE(ratios.has_value(), !std::isnan(exact));
+    QCOMPARE(ratios.has_value(), graded);
     if (!ratios)
         return;
-    // The figures are given to the digits the handbook gives them.
-    QVERIFY2(std::abs(ratios->exact - exact) <= 5e-4 * exact, qPrintable(text(ratios->exact)));
-    QVERIFY2(std::abs(ratios->linear - linear) <= 5e-4 * linear, qPrintable(text(ratios->linear)));
+    QCOMPARE(ratios->exact, *stableSlipRatio(lambda, lambda1) / *stableSlipRatio(lambda, lambda2));
+    QCOMPARE(ratios->linear, lambda1 / lambda2);
     QCOMPARE(ratios->linearDeviationPercent,
              (ratios->linear - ratios->exact) / ratios->exact * 100);
     // x(μ) rises with μ, so the linear shortcut always asks for too small a ratio.
@@ -381,37 +372,28 @@ void TestStarter::closeDiagram_data() {
     QTest::addColumn<double>("lambda1");
     QTest::addColumn<double>("lambda2");
     QTest::addColumn<int>("problem"); // -1: closed
-    QTest::addColumn<double>("needed");
     QTest::addColumn<int>("N");
-    QTest::addColumn<double>("q");
-    QTest::addColumn<double>("closedLambda2");
     const auto no = [](ClosingProblem problem) { return static_cast<int>(problem); };
-    QTest::newRow("worked example")
-        << 2.5 << 0.1 << 2.0 << 1.2 << -1 << 4.467 << 5 << 1.82056 << 1.2769;
+    QTest::newRow("worked example") << 2.5 << 0.1 << 2.0 << 1.2 << -1 << 5;
+    // λ2 as closing the worked example gives it: N* = 5 within its last digits.
     QTest::newRow("already closed: N* whole, no stage more")
-        << 2.5 << 0.1 << 2.0 << 1.2768885460224682 << -1 << 5.0 << 5 << 1.82056 << 1.2769;
-    // x(λ1) = 1, x(λ2) = 2 − √3: N* = ln 10 / ln(2 + √3), two stages of q = √10.
-    QTest::newRow("λ1 at the peak")
-        << 2.0 << 0.1 << 2.0 << 1.0 << -1 << std::log(10.0) / std::log(2 + std::sqrt(3.0)) << 2
-        << std::sqrt(10.0) << 4 / (1 / std::sqrt(10.0) + std::sqrt(10.0));
-    QTest::newRow("λ1 = λ2") << 2.5 << 0.1 << 1.2 << 1.2 << no(ClosingProblem::boundsNotApart)
-                             << 0.0 << 0 << 0.0 << 0.0;
+        << 2.5 << 0.1 << 2.0 << 1.2768885460224682 << -1 << 5;
+    // x(λ1) = 1: N* = ln 10 / ln(1 / x(λ2)), 1.75, two stages.
+    QTest::newRow("λ1 at the peak") << 2.0 << 0.1 << peakTorque(2, 1) << 1.0 << -1 << 2;
+    QTest::newRow("λ1 = λ2") << 2.5 << 0.1 << 1.2 << 1.2 << no(ClosingProblem::boundsNotApart) << 0;
     QTest::newRow("λ1 below λ2") << 2.5 << 0.1 << 1.0 << 1.2 << no(ClosingProblem::boundsNotApart)
-                                 << 0.0 << 0 << 0.0 << 0.0;
+                                 << 0;
     QTest::newRow("λ1 above λ") << 2.5 << 0.1 << 2.6 << 1.2
-                                << no(ClosingProblem::boundAboveOverload) << 0.0 << 0 << 0.0 << 0.0;
+                                << no(ClosingProblem::boundAboveOverload) << 0;
     QTest::newRow("Sm · x(λ1) = 1: the motor starts at λ1 without a starter")
-        << 2.5 << 2.0 << 2.0 << 1.2 << no(ClosingProblem::noStageNeeded) << 0.0 << 0 << 0.0 << 0.0;
+        << 2.5 << 2.0 << 2.0 << 1.2 << no(ClosingProblem::noStageNeeded) << 0;
     QTest::newRow("Sm · x(λ1) above 1")
-        << 2.5 << 3.0 << 2.0 << 1.2 << no(ClosingProblem::noStageNeeded) << 0.0 << 0 << 0.0 << 0.0;
+        << 2.5 << 3.0 << 2.0 << 1.2 << no(ClosingProblem::noStageNeeded) << 0;
     QTest::newRow("bounds a hair apart: more stages than N holds")
-        << 2.5 << 0.1 << 2.0 << 1.9999999 << no(ClosingProblem::tooManyStages) << 0.0 << 0 << 0.0
-        << 0.0;
-    QTest::newRow("Sm not a number")
-        << 2.5 << std::numeric_limits<double>::quiet_NaN() << 2.0 << 1.2
-        << no(ClosingProblem::noValue) << 0.0 << 0 << 0.0 << 0.0;
-    QTest::newRow("λ2 zero") << 2.5 << 0.1 << 2.0 << 0.0 << no(ClosingProblem::noValue) << 0.0 << 0
-                             << 0.0 << 0.0;
+        << 2.5 << 0.1 << 2.0 << 1.9999999 << no(ClosingProblem::tooManyStages) << 0;
+    QTest::newRow("Sm not a number") << 2.5 << std::numeric_limits<double>::quiet_NaN() << 2.0
+                                     << 1.2 << no(ClosingProblem::noValue) << 0;
+    QTest::newRow("λ2 zero") << 2.5 << 0.1 << 2.0 << 0.0 << no(ClosingProblem::noValue) << 0;
 }
 
 void TestStarter::closeDiagram() {
@@ -420,10 +402,7 @@ void TestStarter::closeDiagram() {
     QFETCH(double, lambda1);
     QFETCH(double, lambda2);
     QFETCH(int, problem);
-    QFETCH(double, needed);
     QFETCH(int, N);
-    QFETCH(double, q);
-    QFETCH(double, closedLambda2);
     const std::variant<ClosedDiagram, ClosingProblem> result =
         chart::closeDiagram(lambda, Sm, lambda1, lambda2);
     if (problem >= 0) {
@@ -433,13 +412,20 @@ void TestStarter::closeDiagram() {
     }
     QVERIFY(std::holds_alternative<ClosedDiagram>(result));
     const ClosedDiagram& closed = std::get<ClosedDiagram>(result);
+    // N* stages of q* take the motor from s = 1 on the last stage, at λ1, to Sm · x(λ1).
+    const double x1 = *stableSlipRatio(lambda, lambda1);
+    const double lastSk = 1 / x1;
+    const double needed =
+        std::log(lastSk / Sm) / std::log(chart::gradingRatios(lambda, lambda1, lambda2)->exact);
     const std::optional<double> stages = stagesNeeded(lambda, Sm, lambda1, lambda2);
     QVERIFY(stages);
-    QVERIFY2(std::abs(*stages - needed) <= 5e-4 * std::max(needed, 1.0), qPrintable(text(*stages)));
+    QVERIFY2(std::abs(*stages - needed) <= 1e-12 * needed, qPrintable(text(*stages)));
     QCOMPARE(closed.N, N);
-    QVERIFY2(std::abs(closed.q - q) <= 5e-6 * q, qPrintable(text(closed.q)));
-    QVERIFY2(std::abs(closed.lambda2 - closedLambda2) <= 5e-5 * closedLambda2,
-             qPrintable(text(closed.lambda2)));
+    // N stages of q' from Sm to the last one's sk, and λ2' where the stable branch is at x(λ1) /
+    // q'.
+    QVERIFY2(std::abs(Sm * std::pow(closed.q, N) - lastSk) <= 1e-12 * lastSk,
+             qPrintable(text(closed.q)));
+    QCOMPARE(closed.lambda2, klossTorque(lambda, x1 / closed.q, 1));
     QCOMPARE(closed.lambdaAv, std::sqrt(lambda1 * closed.lambda2));
     // The closed diagram starts on stage N at s = 1 with λ1 and its switches land at λ1.
     const StageFamily family{lambda, Sm, closed.q, closed.N};
@@ -449,16 +435,23 @@ void TestStarter::closeDiagram() {
 void TestStarter::closedDiagramSections() {
     const auto closed = std::get<ClosedDiagram>(
         chart::closeDiagram(example::lambda, example::Sm, example::lambda1, example::lambda2));
-    const std::array<double, 5> sections = {0.821, 1.494, 2.720, 4.951, 9.014};
+    // The last stage's resistance is 1 / x(λ1) over Sm (20 r₂, x(λ1) being 1/2), shared by the
+    // sections in the ratio q' of the stages: q'^(k − 1) (q' − 1) r₂ each.
+    const double last = 1 / (*stableSlipRatio(example::lambda, example::lambda1) * example::Sm);
+    const double ratio = std::pow(last, 1.0 / 5);
+    double sum = 0;
     for (int k = 1; k <= 5; ++k) {
         const double section =
             sectionRatio(stageCriticalSlip(example::Sm, closed.q, k),
                          stageCriticalSlip(example::Sm, closed.q, k - 1), example::Sm);
-        QCOMPARE(QString::number(section, 'f', 3), QString::number(sections[k - 1], 'f', 3));
+        const double expected = std::pow(ratio, k - 1) * (ratio - 1);
+        QVERIFY2(std::abs(section - expected) <= 1e-12 * expected, qPrintable(text(section)));
+        sum += section;
     }
-    // All sections together: the last stage's resistance, 1 / x(λ1) = 2 over Sm, less r₂.
+    // All sections together: the last stage's resistance, less r₂.
     QVERIFY(std::abs(resistanceRatio(stageCriticalSlip(example::Sm, closed.q, 5), example::Sm) -
-                     20) < 1e-12);
+                     last) < 1e-12 * last);
+    QVERIFY(std::abs(sum + 1 - last) < 1e-12 * last);
 }
 
 void TestStarter::startingPath_data() {

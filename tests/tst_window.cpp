@@ -2,6 +2,7 @@
 // opens with.
 
 #include "frmcurve.h"
+#include "windowfixture.h"
 
 #include "chartcolours.h"
 #include "twips.h"
@@ -32,6 +33,7 @@ class TestWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void controlsAtTheirPlaces_data();
     void controlsAtTheirPlaces();
     void fieldsCarryTheirInitialTextsAndNames();
@@ -42,6 +44,10 @@ private slots:
     void focusWalksTheTabOrder();
     void checkBoxRedrawsWithItsNewValue();
 };
+
+void TestWindow::cleanup() {
+    leaveTheDesktopAsFound();
+}
 
 void TestWindow::controlsAtTheirPlaces_data() {
     QTest::addColumn<QString>("name");

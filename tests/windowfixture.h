@@ -8,8 +8,10 @@
 #include "messagebox.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
@@ -89,6 +91,20 @@ struct WindowFixture {
     toolkit::MessageAnswerer messages;
     QSignalSpy redraws;
 };
+
+// Puts back what a test may leave behind, for its cleanup(), so that no test passes or fails for
+// the order it runs in: a menu or a box left open is closed, and the pointer is moved off every
+// window. A pointer sent where it is already does not move and tells no window, so a test that
+// points at the chart after one that left the pointer there would see no read-out.
+inline void leaveTheDesktopAsFound() {
+    for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    for (int i = 0; i < 8 && QApplication::activeModalWidget(); ++i)
+        QApplication::activeModalWidget()->close();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        QCursor::setPos(screen, screen->geometry().bottomRight());
+    QCoreApplication::processEvents();
+}
 
 // The sub-controls of a horizontal scroll bar, where the style draws them.
 inline QRect partOf(const QScrollBar& bar, QStyle::SubControl part) {
