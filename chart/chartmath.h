@@ -100,6 +100,33 @@ inline std::optional<double> stableSlipRatio(double lambda, double mu) {
     return stableBranchSlip(lambda, 1, mu);
 }
 
+// The torque above a load L = TL/Tn (0 <= L < λ) along one stage, in u = s / sk > 0: T(u) − L,
+// factored as (u − a)(c − L · u) / (1 + u²) with a = x(L), the load's own point on the stable
+// branch, and c = λ + √(λ² − L²). The two quotients below carry the factor u − a, whose zero is the
+// only pole of 1 / (T − L) on the way to a = x(L): they are finite and smooth there, and keep their
+// digits where T comes close to L, as it does at a switch just above the load.
+struct KlossAboveLoad {
+    double lambda;
+    double load;
+    double a; // x(L); 0 without a load
+    double c;
+
+    KlossAboveLoad(double lambda_, double load_)
+        : lambda(lambda_)
+        , load(load_)
+        , a(0)
+        , c(lambda_ + std::sqrt(lambda_ - load_) * std::sqrt(lambda_ + load_)) {
+        a = load / c;
+    }
+
+    // (u − a) / (T(u) − L).
+    double perExcess(double u) const { return (1 + u * u) / (c - load * u); }
+    // (u − a) · T(u) / (T(u) − L).
+    double torquePerExcess(double u) const { return 2 * lambda * u / (c - load * u); }
+    // T(u) itself, as klossTorque() gives it at s = u, sk = 1.
+    double torque(double u) const { return klossTorque(lambda, u, 1); }
+};
+
 // Slips s from sLow to sHigh (0 <= sLow <= sHigh) and critical slips between two of one sign.
 struct SlipBox {
     double sLow;

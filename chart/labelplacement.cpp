@@ -81,9 +81,8 @@ private:
 std::optional<double> slipLeavingRight(double lambda, double sk, double until) {
     if (!(lambda > edgeTorque) || !(sk > 0))
         return std::nullopt;
-    const double a = 2 * lambda / edgeTorque; // s / sk + sk / s at the edge
-    const double s = sk * (a - std::sqrt(a * a - 4)) / 2;
-    if (!(s > 0 && s <= until))
+    const std::optional<double> s = stableBranchSlip(lambda, sk, edgeTorque);
+    if (!(s && *s > 0 && *s <= until))
         return std::nullopt;
     return s;
 }

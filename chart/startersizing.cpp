@@ -75,35 +75,23 @@ Piece kronrodPiece(const std::function<double(double)>& f, double from, double t
 // The most pieces an integral is cut into; the integrands here, smooth and bounded, need a few.
 constexpr std::size_t mostPieces = 1000;
 
-// Kloss in u = s / sk, with the load: what every stage's time and heat come from.
-struct LoadedKloss {
-    double lambda;
-    double load; // TL/Tn
-    double a;    // x(TL/Tn): where the characteristic gives the load; 0 without one
-    double c;    // λ + √(λ² − (TL/Tn)²)
+// Kloss in u = s / sk above the load (chartmath.h), in w = ln(u − a): what every stage's time and
+// heat come from.
+struct LoadedKloss : KlossAboveLoad {
+    using KlossAboveLoad::KlossAboveLoad;
 
-    LoadedKloss(double lambda_, double load_)
-        : lambda(lambda_)
-        , load(load_)
-        , a(0)
-        , c(lambda_ + std::sqrt(lambda_ - load_) * std::sqrt(lambda_ + load_)) {
-        a = load / c;
-    }
-
-    // With u = a + e^w, du / D(u) = dw / (c − TL/Tn · u): the pole of 1 / (μ − TL/Tn) at the
-    // load's point is gone, and the integrands below are smooth and bounded for every w.
+    // With u = a + e^w, du = (u − a) dw, so du / (μ − TL/Tn) = perExcess(u) dw: the pole of
+    // 1 / (μ − TL/Tn) at the load's point is gone, and the integrands below are smooth and bounded
+    // for every w.
     double u(double w) const { return a + std::exp(w); }
-    double timeIntegrand(double w) const {
-        const double v = u(w);
-        return (1 + v * v) / (c - load * v);
-    }
+    double timeIntegrand(double w) const { return perExcess(u(w)); }
     double heatIntegrand(double w) const {
         const double v = u(w);
-        return 2 * lambda * v * v / (c - load * v);
+        return v * torquePerExcess(v);
     }
     double w(double u) const { return std::log(u - a); }
 
-    // ∫ (1 + u²) / D(u) du over u(wLow) … u(wHigh).
+    // ∫ du / (μ − TL/Tn) over u(wLow) … u(wHigh).
     double timeIntegral(double wLow, double wHigh) const {
         return integrate([this](double w) { return timeIntegrand(w); }, wLow, wHigh);
     }
@@ -348,7 +336,7 @@ StartTrace startTrace(const StarterSizing& sizing, int resolution) {
     const double TM = sizing.mechanicalTimeConstant;
     const auto currentAt = [&](double u) {
         // I₂ / I2n = √(μ · u · Sm / sₙ), the same at one u on every stage.
-        return std::sqrt(2 * in.lambda * u / (1 + u * u) * u * in.Sm / sizing.ratedSlip);
+        return std::sqrt(kloss.torque(u) * u * in.Sm / sizing.ratedSlip);
     };
 
     // One stage's run in w, evenly: w_0 = w(x(λ1)) … w_M = w(x(λ2')), and the time to each from

@@ -4,16 +4,16 @@
 // motor's rating the sections in ohms, the currents they carry, the time on every stage and the
 // heat each section takes, per phase of a star-connected rotor.
 //
-// With T/Tn = μ(s) = 2λ / (s/sk + sk/s) and u = s / sk, every stage of a closed diagram runs the
-// same stretch of its characteristic, from u = x(λ1) down to u = x(λ2'), and its times and heat
-// are those of the natural characteristic scaled by sk and sk². So one pair of integrals over u
-// serves all N stages, and N = 32767 costs no more quadrature than N = 1:
+// With T/Tn = μ(s) the Kloss torque of chartmath.h and u = s / sk, every stage of a closed diagram
+// runs the same stretch of its characteristic, from u = x(λ1) down to u = x(λ2'), and its times and
+// heat are those of the natural characteristic scaled by sk and sk². So one pair of integrals over
+// u serves all N stages, and N = 32767 costs no more quadrature than N = 1:
 //
-//   time   t_k = TM · sk · ∫ (1 + u²) / D(u) du      heat   E_k = J ω₀² · sk² · ∫ 2λu² / D(u) du
+//   time   t_k = TM · sk · ∫ du / (μ − TL/Tn)      heat   E_k = J ω₀² · sk² · ∫ u μ / (μ − TL/Tn)
+//   du
 //
-// where D(u) = (1 + u²)(μ − TL/Tn) = (u − a)(c − TL/Tn · u), a = x(TL/Tn) the load's own point on
-// the stable branch and c = λ + √(λ² − (TL/Tn)²). Factored so, D keeps its digits where μ comes
-// close to TL/Tn at the switch.
+// both taken in w = ln(u − x(TL/Tn)), through the torque above the load factored in chartmath.h
+// (KlossAboveLoad), which keeps its digits where μ comes close to TL/Tn at the switch.
 
 #include "starterdesign.h"
 
@@ -63,7 +63,7 @@ struct StarterSizing {
     double loadSlip;               // sL, where the natural characteristic gives TL/Tn
     double startTime;              // standstill to the last switch, s
     double sectionsEnergy;         // the heat of all sections, J
-    // ∫ (1 + u²) / D(u) du over one stage's stretch, x(λ2') … x(λ1): t_k = TM · sk · this.
+    // ∫ du / (μ − TL/Tn) over one stage's stretch, x(λ2') … x(λ1): t_k = TM · sk · this.
     double stageTimeIntegral;
     std::vector<SizedStage> stages; // in the order the motor passes them: stage N first
 };
