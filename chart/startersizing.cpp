@@ -198,7 +198,12 @@ std::variant<StarterSizing, SizingProblem> sizeStarter(const SizingInputs& in) {
 
     const LoadedKloss kloss(in.lambda, in.load);
     sizing.loadSlip = in.Sm * kloss.a;
-    const double x1 = *stableSlipRatio(in.lambda, in.lambda1);
+    // The closing has found x(λ1) already; asked again, it is there as long as the closing and the
+    // torque agree on the peak.
+    const std::optional<double> x1Ratio = stableSlipRatio(in.lambda, in.lambda1);
+    if (!x1Ratio)
+        return SizingProblem::lambda1AboveOverload;
+    const double x1 = *x1Ratio;
     const double x2 = x1 / closed.q;
     // Every stage runs from u = x(λ1) down to u = x(λ2'); stage N's standstill, u = 1 / sk_N, is
     // x(λ1) too, as the diagram is closed.
