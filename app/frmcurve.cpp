@@ -3,6 +3,7 @@
 #include "accessiblewindow.h"
 #include "apptitle.h"
 #include "chartlabellayer.h"
+#include "chartmenu.h"
 #include "chartreadout.h"
 #include "leavechecks.h"
 #include "messagebox.h"
@@ -165,7 +166,7 @@ void FRMCURVE::createControls() {
     form_.CURVE->setFocusPolicy(Qt::NoFocus);
     form_.readout = new chart::ChartReadout(*form_.CURVE);
     form_.labels = new chart::ChartLabelLayer(*form_.CURVE);
-    form_.readout->offerLabels(*form_.labels);
+    form_.readout->menu().offerLabels(*form_.labels);
     form_.labels->followPath(form_.readout->pathLayer());
 
     form_.ONLYLINEARY =
@@ -236,9 +237,10 @@ void FRMCURVE::bindEvents() {
     connect(form_.ONLYLINEARY, &QCheckBox::clicked, this, &FRMCURVE::ONLYLINEARY_Click);
     connect(BTN_PRINT, &toolkit::PushButton::clicked, this, &FRMCURVE::BTN_PRINT_Click);
     connect(logo, &toolkit::Picture::clicked, this, &FRMCURVE::logo_Click);
-    connect(form_.readout, &chart::ChartReadout::closeDiagramChosen, this,
+    chart::ChartMenu& chartMenu = form_.readout->menu();
+    connect(&chartMenu, &chart::ChartMenu::closeDiagramChosen, this,
             [this] { rules::closeStartingDiagram(form_); });
-    connect(form_.readout, &chart::ChartReadout::sizingChosen, this,
+    connect(&chartMenu, &chart::ChartMenu::sizingChosen, this,
             [this] { rules::openStarterSizing(form_); });
     for (int i = 0; i < count; ++i)
         connect(form_.PARA1[i], &toolkit::TextField::left, this,

@@ -11,8 +11,10 @@
 //   a field loses the focus             ->  rules::PARA1_LostFocus   -> writes sliders, redraws
 //   print button                        ->  BTN_PRINT_Click
 //   logo                                ->  logo_Click (the maker's details)
-//   pointer over the chart, right button ->  chart::ChartReadout (reads the last redraw's values;
-//   (or Menu, Shift+F10, F10)                changes no control and redraws nothing)
+//   pointer over the chart              ->  chart::ChartReadout (reads the last redraw's values;
+//                                            changes no control and redraws nothing)
+//   right button on the chart            ->  chart::ChartMenu (its copies: chartclipboard.h;
+//   (or Menu, Shift+F10, F10)                its 显示启动过程: the read-out's path layer)
 //   its menu's 闭合启动图                 ->  rules::closeStartingDiagram -> types into the fields
 //                                            and leaves them, as a person would
 //   its menu's 启动器设计…                ->  rules::openStarterSizing -> the sizing dialog, whose

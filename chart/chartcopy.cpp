@@ -4,14 +4,10 @@
 #include "canvaslayer.h"
 #include "redraw.h"
 
-#include <QApplication>
 #include <QBuffer>
-#include <QClipboard>
-#include <QMimeData>
 #include <QPainter>
 #include <QSvgGenerator>
 
-#include <memory>
 #include <new>
 
 namespace chart {
@@ -70,16 +66,6 @@ QByteArray chartSvg(toolkit::Canvas& canvas) {
         });
     }
     return buffer.data();
-}
-
-void copyChartToClipboard(toolkit::Canvas& canvas, const DrawnChart& chart) {
-    try {
-        auto data = std::make_unique<QMimeData>();
-        data->setImageData(chartImage(canvas, chart, 2 * canvas.devicePixelRatioOfImage()));
-        data->setData(QStringLiteral("image/svg+xml"), chartSvg(canvas));
-        QApplication::clipboard()->setMimeData(data.release());
-    } catch (const std::bad_alloc&) {
-    }
 }
 
 } // namespace chart

@@ -23,8 +23,4 @@ QImage chartImage(toolkit::Canvas& canvas, const DrawnChart& chart, qreal ratio)
 // the labels as text, in the canvas's widget pixels.
 QByteArray chartSvg(toolkit::Canvas& canvas);
 
-// Both on the clipboard at once: the image at twice the screen's pixels, and the SVG as
-// image/svg+xml. Where there is no memory for them the clipboard keeps what it had.
-void copyChartToClipboard(toolkit::Canvas& canvas, const DrawnChart& chart);
-
 } // namespace chart
