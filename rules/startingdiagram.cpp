@@ -52,6 +52,8 @@ bool typeInto(const FormControls& form, int field, const QString& text) {
 } // namespace
 
 void closeStartingDiagram(const FormControls& form) {
+    // The fields typed into and left, each ending in a redraw, draw the pixels once.
+    const toolkit::PixelsHeld pixels;
     if (const std::optional<int> broken = firstBrokenRule(form)) {
         toolkit::showMessage(form.window, brokenRuleText(*broken));
         return;
