@@ -249,6 +249,11 @@ void registerRedraws() {
             hard.push_back({lambda, "0.1", q});
     hard.push_back({"3.6", "1e-5", "1.0005"});
     hard.push_back({"2.0", "1e4", "0.9995"});
+    // The slowest that bench/redraw_search found beyond these: stages that move several columns
+    // each, q a thousandth or so from 1, curves just within the canvas and far past it.
+    hard.push_back({"3.285302", "0.005775948", "1.001401"});
+    hard.push_back({"35543.32", "0.1352564", "0.9995647"});
+    hard.push_back({"16.85616", "6.091891e-06", "1.00082"});
     for (const char* N : {"32767", "1000"})
         for (const Hard& chart : hard)
             for (const int ratio : {1, 2})

@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
     Draws draws(argc > 2 ? unsigned(std::atol(argv[2])) : 20270105u);
     for (const qreal ratio : {1.0, 2.0}) {
         std::vector<Chart> found;
-        const auto until = std::chrono::steady_clock::now() +
-                           std::chrono::duration<double>(seconds * 0.6);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * 0.6);
         while (std::chrono::steady_clock::now() < until) {
             Chart chart = draws.any();
             timeOf(chart, ratio);
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
         const auto slowestFirst = [](const Chart& a, const Chart& b) { return a.ms > b.ms; };
         std::sort(found.begin(), found.end(), slowestFirst);
         found.resize(std::min<std::size_t>(found.size(), 8));
-        const auto refineUntil = std::chrono::steady_clock::now() +
-                                 std::chrono::duration<double>(seconds * 0.4);
+        const auto refineUntil =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * 0.4);
         std::size_t moves = 0;
         while (std::chrono::steady_clock::now() < refineUntil) {
             Chart& base = found[moves++ % found.size()];
