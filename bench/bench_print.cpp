@@ -3,6 +3,7 @@
 //
 // BM_Print/<N>: the initial texts but N.
 
+#include "benchwindow.h"
 #include "frmcurve.h"
 #include "redraw.h"
 #include "windowprinter.h"
@@ -16,11 +17,9 @@
 
 namespace {
 
-void print(benchmark::State& state, const char* N) {
-    FRMCURVE window;
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        state.SkipWithError("the window was not shown");
+void print(benchmark::State& state, qreal ratio, const char* N) {
+    const auto shown = windowAtRatio(state, ratio);
+    FRMCURVE& window = *shown;
     window.controls().PARA1[chart::param::stages]->setText(QString::fromLatin1(N));
     chart::BTN_REDRAW_Click(window.controls());
     QTemporaryDir dir;
@@ -37,5 +36,11 @@ void print(benchmark::State& state, const char* N) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(print, 6, "6")->Name("BM_Print/6")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(print, 32767, "32767")->Name("BM_Print/32767")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(print, 6_1, 1, "6")->Name("BM_Print/6/1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(print, 32767_1, 1, "32767")
+    ->Name("BM_Print/32767/1")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(print, 6_2, 2, "6")->Name("BM_Print/6/2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(print, 32767_2, 2, "32767")
+    ->Name("BM_Print/32767/2")
+    ->Unit(benchmark::kMillisecond);

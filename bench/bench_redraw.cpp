@@ -2,17 +2,21 @@
 // counts, and the whole chain of redraws that one user action sets off in the real window.
 //
 // BM_Redraw/<N>/<device pixel ratio>/<ONLYLINEARY>: one redraw with the other fields at their
-// initial texts; BM_RedrawQ/32767/<q>/<ONLYLINEARY>: the largest N for ratios q that are hard in
-// different ways; BM_Chain/<action>: everything one user action sets off in the real window;
-// BM_Chain/held_slider_key_30: a slider's key held down at the largest N with nearly coinciding
-// stages; BM_RedrawHard/<N>/<λ>/<Sm>/<q>/<ONLYLINEARY>: charts whose curves leave the canvas or
-// nearly coincide at extreme critical slips; BM_Chain/lambda1_tab_at_1e6: λ1 typed and left
-// there; BM_PlainLines/<N> and BM_KlossOnly/<N>: what the redraw is measured against;
-// BM_Print/<N> (bench_print.cpp): the window put on a PDF printer's page.
+// initial texts; BM_RedrawQ/32767/<q>/<ratio>/<ONLYLINEARY>: the largest N for ratios q that are
+// hard in different ways; BM_RedrawHard/<N>/<λ>/<Sm>/<q>/<ratio>/<ONLYLINEARY>: charts whose
+// curves leave the canvas or nearly coincide at extreme critical slips; BM_Chain/<action>/<ratio>:
+// everything one user action sets off in the real window, until it has painted where the action
+// is a key (BM_Chain/slider_key: one press of a slider's arrow key at the largest N with nearly
+// coinciding stages, BM_Chain/held_slider_key_30: that key held down; BM_Chain/lambda1_tab_at_1e6:
+// λ1 typed and left at λ = 1e6); BM_PlainLines/<N> and BM_KlossOnly/<N>: what the redraw is
+// measured against; BM_Print/<N>/<ratio> (bench_print.cpp): the window put on a PDF printer's
+// page. The window is on a screen that holds it at its own size (offscreen-screens.json: one
+// screen at ratio 1 and one at 2), its canvas 849 x 537.
 //
 // Every case runs in repetitions and reports their median; `--benchmark_format=json` gives every
 // repetition and the aggregates as usual.
 
+#include "benchwindow.h"
 #include "chartfixture.h"
 #include "chartmath.h"
 #include "design_cases.h"
@@ -106,22 +110,12 @@ void klossOnly(benchmark::State& state, int N) {
     }
 }
 
-// A fresh window, shown and active, at the initial texts and slider positions.
-std::unique_ptr<FRMCURVE> activeWindow(benchmark::State& state) {
-    auto window = std::make_unique<FRMCURVE>();
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get()))
-        state.SkipWithError("the window did not become active");
-    return window;
-}
-
 // A fresh window for each action, so that every run starts from the same state; only the action
 // itself is timed.
-template <typename Action> void chain(benchmark::State& state, Action action) {
+template <typename Action> void chain(benchmark::State& state, Action action, qreal ratio) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = activeWindow(state);
+        auto window = activeWindowAtRatio(state, ratio);
         state.ResumeTiming();
         action(*window);
         state.PauseTiming();
@@ -147,10 +141,10 @@ void lambda2Tab(FRMCURVE& window) {
 
 // λ1 typed and left at N = 32767, λ = 1e6 and q = 1.000001: every curve runs off the canvas just
 // below synchronous speed, and the stages nearly coincide. The chart's texts are typed untimed.
-void lambda1TabAtLargeLambda(benchmark::State& state) {
+void lambda1TabAtLargeLambda(benchmark::State& state, qreal ratio) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = activeWindow(state);
+        auto window = activeWindowAtRatio(state, ratio);
         const auto& fields = window->controls().PARA1;
         typeInto(fields[chart::param::stages], QStringLiteral("32767"));
         typeInto(fields[chart::param::lambda], QStringLiteral("1e6"));
@@ -182,13 +176,13 @@ protected:
     }
 };
 
-// The λ1 slider's Right arrow held down at N = 32767 and q = 1.0001: thirty key presses queued as
-// the key's repeats arrive, then its release, and the time until the window has handled them all
-// and painted, idle again.
-void heldSliderKey(benchmark::State& state) {
+// The λ1 slider's Right arrow held down at N = 32767 and q = 1.0001: `presses` key presses queued
+// as the key's repeats arrive (the first a press, the rest repeats), then its release, and the time
+// until the window has handled them all and painted, idle again.
+void heldSliderKey(benchmark::State& state, qreal ratio, int presses) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = activeWindow(state);
+        auto window = activeWindowAtRatio(state, ratio);
         typeInto(window->controls().PARA1[chart::param::stages], QStringLiteral("32767"));
         typeInto(window->controls().PARA1[chart::param::ratio], QStringLiteral("1.0001"));
         toolkit::Slider* slider = window->controls().HScroll1[0];
@@ -198,7 +192,7 @@ void heldSliderKey(benchmark::State& state) {
         QueueMark mark;
         state.ResumeTiming();
 
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < presses; ++i)
             QCoreApplication::postEvent(slider, new QKeyEvent(QEvent::KeyPress, Qt::Key_Right,
                                                               Qt::NoModifier, QString(),
                                                               /*autorep=*/i > 0));
@@ -211,8 +205,10 @@ void heldSliderKey(benchmark::State& state) {
         QCoreApplication::processEvents();
 
         state.PauseTiming();
-        if (slider->value() == before)
+        if (slider->value() <= before) {
             state.SkipWithError("the slider did not move");
+            break;
+        }
         window.reset();
         state.ResumeTiming();
     }
@@ -234,14 +230,15 @@ void registerRedraws() {
     // off towards standstill.
     const char* ratios[] = {"0.5", "0.999", "1", "1.0001", "1.6", "3"};
     for (const char* q : ratios)
-        for (const bool onlyLinear : {false, true}) {
-            const std::string name =
-                std::string("BM_RedrawQ/32767/") + q + "/" + (onlyLinear ? "1" : "0");
-            configure(benchmark::RegisterBenchmark(
-                name.c_str(), redraw,
-                ChartTexts{.N = QStringLiteral("32767"), .q = QString::fromLatin1(q)}, qreal(1),
-                onlyLinear));
-        }
+        for (const int ratio : {1, 2})
+            for (const bool onlyLinear : {false, true}) {
+                const std::string name = std::string("BM_RedrawQ/32767/") + q + "/" +
+                                         std::to_string(ratio) + "/" + (onlyLinear ? "1" : "0");
+                configure(benchmark::RegisterBenchmark(
+                    name.c_str(), redraw,
+                    ChartTexts{.N = QStringLiteral("32767"), .q = QString::fromLatin1(q)},
+                    qreal(ratio), onlyLinear));
+            }
     // Curves that run past the canvas's right edge (λ above about 3.7), far past it, and stages
     // that nearly coincide at critical slips far below the first sample or far beyond standstill.
     struct Hard {
@@ -255,18 +252,25 @@ void registerRedraws() {
             hard.push_back({lambda, "0.1", q});
     hard.push_back({"3.6", "1e-5", "1.0005"});
     hard.push_back({"2.0", "1e4", "0.9995"});
+    // The slowest that bench/redraw_search found beyond these: stages that move several columns
+    // each, q a thousandth or so from 1, curves just within the canvas and far past it.
+    hard.push_back({"3.285302", "0.005775948", "1.001401"});
+    hard.push_back({"35543.32", "0.1352564", "0.9995647"});
+    hard.push_back({"16.85616", "6.091891e-06", "1.00082"});
     for (const char* N : {"32767", "1000"})
         for (const Hard& chart : hard)
-            for (const bool onlyLinear : {false, true}) {
-                const std::string name = std::string("BM_RedrawHard/") + N + "/" + chart.lambda +
-                                         "/" + chart.Sm + "/" + chart.q + "/" +
-                                         (onlyLinear ? "1" : "0");
-                configure(benchmark::RegisterBenchmark(
-                    name.c_str(), redraw,
-                    ChartTexts{QString::fromLatin1(N), QString::fromLatin1(chart.q),
-                               QString::fromLatin1(chart.lambda), QString::fromLatin1(chart.Sm)},
-                    qreal(1), onlyLinear));
-            }
+            for (const int ratio : {1, 2})
+                for (const bool onlyLinear : {false, true}) {
+                    const std::string name = std::string("BM_RedrawHard/") + N + "/" +
+                                             chart.lambda + "/" + chart.Sm + "/" + chart.q + "/" +
+                                             std::to_string(ratio) + "/" + (onlyLinear ? "1" : "0");
+                    configure(benchmark::RegisterBenchmark(
+                        name.c_str(), redraw,
+                        ChartTexts{QString::fromLatin1(N), QString::fromLatin1(chart.q),
+                                   QString::fromLatin1(chart.lambda),
+                                   QString::fromLatin1(chart.Sm)},
+                        qreal(ratio), onlyLinear));
+                }
     for (const int N : {6, 60}) {
         const std::string n = std::to_string(N);
         configure(benchmark::RegisterBenchmark(("BM_PlainLines/" + n).c_str(), plainLines, N));
@@ -275,15 +279,24 @@ void registerRedraws() {
         const std::string n = std::to_string(N);
         configure(benchmark::RegisterBenchmark(("BM_KlossOnly/" + n).c_str(), klossOnly, N));
     }
-    configure(benchmark::RegisterBenchmark("BM_Chain/lambda2_tab", chain<void (*)(FRMCURVE&)>,
-                                           &lambda2Tab));
-    configure(benchmark::RegisterBenchmark("BM_Chain/slider_1700", chain<void (*)(FRMCURVE&)>,
-                                           &slider1700));
-    configure(benchmark::RegisterBenchmark("BM_Chain/lambda1_tab_at_1e6", lambda1TabAtLargeLambda));
-    // Seconds per run: once each, three times.
-    configure(benchmark::RegisterBenchmark("BM_Chain/held_slider_key_30", heldSliderKey)
-                  ->Iterations(1)
-                  ->Repetitions(3));
+    for (const int ratio : {1, 2}) {
+        const std::string r = "/" + std::to_string(ratio);
+        configure(benchmark::RegisterBenchmark(("BM_Chain/lambda2_tab" + r).c_str(),
+                                               chain<void (*)(FRMCURVE&)>, &lambda2Tab,
+                                               qreal(ratio)));
+        configure(benchmark::RegisterBenchmark(("BM_Chain/slider_1700" + r).c_str(),
+                                               chain<void (*)(FRMCURVE&)>, &slider1700,
+                                               qreal(ratio)));
+        configure(benchmark::RegisterBenchmark(("BM_Chain/lambda1_tab_at_1e6" + r).c_str(),
+                                               lambda1TabAtLargeLambda, qreal(ratio)));
+        configure(benchmark::RegisterBenchmark(("BM_Chain/slider_key" + r).c_str(), heldSliderKey,
+                                               qreal(ratio), 1));
+        // Seconds per run before the pixels were drawn once: once each, three times.
+        configure(benchmark::RegisterBenchmark(("BM_Chain/held_slider_key_30" + r).c_str(),
+                                               heldSliderKey, qreal(ratio), 30)
+                      ->Iterations(1)
+                      ->Repetitions(3));
+    }
 }
 
 // The console shows only the medians; other formats get everything.
@@ -317,8 +330,9 @@ bool consoleFormat(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The offscreen platform's own screen is smaller than the window, which it would shrink.
     if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUORVANE_BENCH_SCREENS, 1);
     if (!std::getenv("QT_QPA_FONTDIR"))
         setenv("QT_QPA_FONTDIR", "/usr/share/fonts", 1);
     QApplication app(argc, argv);

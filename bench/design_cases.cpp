@@ -1,5 +1,6 @@
 #include "design_cases.h"
 
+#include "benchwindow.h"
 #include "chartreadout.h"
 #include "frmcurve.h"
 #include "redraw.h"
@@ -46,10 +47,8 @@ void starterTable(benchmark::State& state) {
 
 // 显示启动过程 turned on (`on`) or off, and the canvas painted, as the screen shows it; the turn
 // the other way between two measurements is not timed.
-void togglePath(benchmark::State& state, bool on) {
-    const auto window = std::make_unique<FRMCURVE>();
-    window->show();
-    static_cast<void>(QTest::qWaitForWindowExposed(window.get()));
+void togglePath(benchmark::State& state, qreal ratio, bool on) {
+    const auto window = windowAtRatio(state, ratio);
     const rules::FormControls& form = window->controls();
     form.PARA1[chart::param::stages]->setText(QStringLiteral("32767"));
     form.PARA1[chart::param::ratio]->setText(QStringLiteral("1.0001"));
@@ -79,6 +78,11 @@ void configure(benchmark::internal::Benchmark* case_) {
 void registerDesigns() {
     configure(benchmark::RegisterBenchmark("BM_StartingPath/32767/1.0001", startingPath));
     configure(benchmark::RegisterBenchmark("BM_StarterTable/32767/1.0001", starterTable));
-    configure(benchmark::RegisterBenchmark("BM_PathOn/32767/1.0001", togglePath, true));
-    configure(benchmark::RegisterBenchmark("BM_PathOff/32767/1.0001", togglePath, false));
+    for (const int ratio : {1, 2}) {
+        const std::string r = "/" + std::to_string(ratio);
+        configure(benchmark::RegisterBenchmark(("BM_PathOn/32767/1.0001" + r).c_str(), togglePath,
+                                               qreal(ratio), true));
+        configure(benchmark::RegisterBenchmark(("BM_PathOff/32767/1.0001" + r).c_str(), togglePath,
+                                               qreal(ratio), false));
+    }
 }

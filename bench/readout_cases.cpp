@@ -1,5 +1,6 @@
 #include "readout_cases.h"
 
+#include "benchwindow.h"
 #include "chartreadout.h"
 #include "floatingtip.h"
 #include "frmcurve.h"
@@ -16,10 +17,8 @@
 namespace {
 
 struct DrawnWindow {
-    explicit DrawnWindow(int N, const QString& q = QStringLiteral("1.6"))
-        : window(std::make_unique<FRMCURVE>()) {
-        window->show();
-        static_cast<void>(QTest::qWaitForWindowExposed(window.get()));
+    DrawnWindow(benchmark::State& state, qreal ratio, int N, const QString& q)
+        : window(windowAtRatio(state, ratio)) {
         form().PARA1[chart::param::stages]->setText(QString::number(N));
         form().PARA1[chart::param::ratio]->setText(q);
         chart::BTN_REDRAW_Click(form());
@@ -35,8 +34,8 @@ struct DrawnWindow {
 };
 
 // Moves between two neighbouring pixels, so that every move has a new reading to show.
-void readout(benchmark::State& state, int N, double x, double y) {
-    DrawnWindow drawn(N);
+void readout(benchmark::State& state, qreal ratio, int N, double x, double y) {
+    DrawnWindow drawn(state, ratio, N, QStringLiteral("1.6"));
     toolkit::Canvas& canvas = *drawn.form().CURVE;
     const QPoint points[] = {drawn.pixelOf(x, y), drawn.pixelOf(x, y) + QPoint(1, 1)};
     int i = 0;
@@ -50,8 +49,8 @@ void readout(benchmark::State& state, int N, double x, double y) {
         state.SkipWithError("the read-out is on no curve");
 }
 
-void copyTable(benchmark::State& state, int N, const QString& q) {
-    DrawnWindow drawn(N, q);
+void copyTable(benchmark::State& state, qreal ratio, int N, const QString& q) {
+    DrawnWindow drawn(state, ratio, N, q);
     for (auto _ : state)
         drawn.form().readout->copyTable();
 }
@@ -63,14 +62,22 @@ void configure(benchmark::internal::Benchmark* case_) {
 } // namespace
 
 void registerReadouts() {
-    configure(benchmark::RegisterBenchmark("BM_Readout/6", readout, 6, 700.0, 260.0));
-    configure(benchmark::RegisterBenchmark("BM_Readout/32767", readout, 32767, 700.0, 260.0));
-    configure(benchmark::RegisterBenchmark("BM_Readout/32767/axis", readout, 32767, 101.0, 900.0));
-    configure(benchmark::RegisterBenchmark("BM_CopyTable/6", copyTable, 6, QStringLiteral("1.6")));
-    // With q = 1.6 the critical slips leave double range after 1510 stages, which have no row;
-    // with q = 1.0001 every stage has one.
-    configure(benchmark::RegisterBenchmark("BM_CopyTable/32767", copyTable, 32767,
-                                           QStringLiteral("1.6")));
-    configure(benchmark::RegisterBenchmark("BM_CopyTable/32767/1.0001", copyTable, 32767,
-                                           QStringLiteral("1.0001")));
+    for (const int ratio : {1, 2}) {
+        const std::string r = "/" + std::to_string(ratio);
+        const auto name = [&r](const char* base) { return base + r; };
+        configure(benchmark::RegisterBenchmark(name("BM_Readout/6").c_str(), readout, ratio, 6,
+                                               700.0, 260.0));
+        configure(benchmark::RegisterBenchmark(name("BM_Readout/32767").c_str(), readout, ratio,
+                                               32767, 700.0, 260.0));
+        configure(benchmark::RegisterBenchmark(name("BM_Readout/32767/axis").c_str(), readout,
+                                               ratio, 32767, 101.0, 900.0));
+        configure(benchmark::RegisterBenchmark(name("BM_CopyTable/6").c_str(), copyTable, ratio, 6,
+                                               QStringLiteral("1.6")));
+        // With q = 1.6 the critical slips leave double range after 1510 stages, which have no
+        // row; with q = 1.0001 every stage has one.
+        configure(benchmark::RegisterBenchmark(name("BM_CopyTable/32767").c_str(), copyTable, ratio,
+                                               32767, QStringLiteral("1.6")));
+        configure(benchmark::RegisterBenchmark(name("BM_CopyTable/32767/1.0001").c_str(), copyTable,
+                                               ratio, 32767, QStringLiteral("1.0001")));
+    }
 }

@@ -1,5 +1,6 @@
 #include "sizing_cases.h"
 
+#include "chartmath.h"
 #include "numbers.h"
 #include "sizingdialog.h"
 #include "startersizing.h"
@@ -15,9 +16,9 @@ namespace {
 
 // λ2 for which the diagram needs N* = 32766.5 stages, so that it closes with 32767.
 double mostStagesLambda2(double lambda, double Sm, double lambda1) {
-    const double x1 = lambda / lambda1 - std::sqrt(std::pow(lambda / lambda1, 2) - 1);
+    const double x1 = *chart::stableSlipRatio(lambda, lambda1);
     const double x2 = x1 * std::exp(std::log(Sm * x1) / 32766.5);
-    return 2 * lambda / (x2 + 1 / x2);
+    return chart::klossTorque(lambda, x2, 1);
 }
 
 const chart::SizingInputs mostStages{2.5, 0.1, 2, mostStagesLambda2(2.5, 0.1, 2), 0.3, 22, 1000,

@@ -137,7 +137,7 @@ template <typename F> void PixelPen::forBandRows(int dx, int dy, int from, int t
 bool PixelPen::band(const PixelTarget& target, QPoint from, QPoint to, QRgb colour) const {
     const int ax = from.x(), ay = from.y();
     const int dx = to.x() - ax, dy = to.y() - ay;
-    if (!shapes_.empty() && std::abs(dx) <= shortX && std::abs(dy) <= shortY)
+    if (!shapes_.empty() && std::abs(dx) <= shortX_ && std::abs(dy) <= shortY_)
         return shortBand(target, from, shapeOf(dx, dy), colour);
     const RowRange rows = bandRows(dx, dy);
     bool changed = false;
@@ -151,8 +151,11 @@ bool PixelPen::band(const PixelTarget& target, QPoint from, QPoint to, QRgb colo
 void PixelPen::prepareShortLines() {
     shapes_.clear();
     shapeSpans_.clear();
-    for (int dy = -shortY; dy <= shortY; ++dy) {
-        for (int dx = -shortX; dx <= shortX; ++dx) {
+    const int scale = std::max(width_ / 2, 1);
+    shortX_ = 7 * scale;
+    shortY_ = 2 * scale;
+    for (int dy = -shortY_; dy <= shortY_; ++dy) {
+        for (int dx = -shortX_; dx <= shortX_; ++dx) {
             const RowRange rows = bandRows(dx, dy);
             BandShape shape{rows.first, int(shapeSpans_.size()), 0, 0, 0};
             shapeSpans_.resize(shapeSpans_.size() + std::size_t(rows.last - rows.first + 1),
@@ -222,7 +225,7 @@ void PixelPen::lineRows(QPoint from, QPoint to, std::vector<RowSpan>& rows) cons
     if (!banded)
         return;
     // A short line's band as prepared, which is what forBandRows() works out.
-    if (!shapes_.empty() && std::abs(dx) <= shortX && std::abs(dy) <= shortY) {
+    if (!shapes_.empty() && std::abs(dx) <= shortX_ && std::abs(dy) <= shortY_) {
         const BandShape& shape = shapes_[std::size_t(shapeOf(dx, dy))];
         for (int k = 0; k < shape.end - shape.begin; ++k) {
             const Span& span = shapeSpans_[std::size_t(shape.begin + k)];

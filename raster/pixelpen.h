@@ -158,9 +158,12 @@ private:
         int left;
         int right;
     };
-    static constexpr int shortX = 7; // the steps of a short line, either way
-    static constexpr int shortY = 2;
-    static int shapeOf(int dx, int dy) { return (dy + shortY) * (2 * shortX + 1) + dx + shortX; }
+    // The steps of a short line, either way: 7 and 2 for a pen two pixels wide, as many more as
+    // the pen is wider, since the same curves drawn at a finer ratio take steps as many times
+    // longer (BM_RedrawHard/32767/3.285302/0.005775948/1.001401/2/0).
+    int shortX_ = 7;
+    int shortY_ = 2;
+    int shapeOf(int dx, int dy) const { return (dy + shortY_) * (2 * shortX_ + 1) + dx + shortX_; }
     std::vector<BandShape> shapes_; // empty until prepared
     std::vector<Span> shapeSpans_;
 

@@ -116,6 +116,8 @@ std::vector<Check> parameterChecks(const FormControls& form) {
 } // namespace
 
 void PARA1_LostFocus(const FormControls& form, int index) {
+    // The redraws of the chain this check sets off draw their pixels once, as it ends.
+    const toolkit::PixelsHeld pixels;
     for (const Check& check : parameterChecks(form)) {
         // λ1 is checked only when its own field was left; it is then the bound λ2 follows.
         if (check.field == param::lambda1 && index != param::lambda1)

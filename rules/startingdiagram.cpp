@@ -103,6 +103,8 @@ bool writeClosedDiagram(const FormControls& form, const chart::ClosedDiagram& cl
 }
 
 void closeStartingDiagram(const FormControls& form) {
+    // The fields typed into and left, each ending in a redraw, draw the pixels once.
+    const toolkit::PixelsHeld pixels;
     if (const std::optional<int> broken = firstBrokenRule(form)) {
         toolkit::showMessage(form.window, brokenRuleText(*broken, QStringLiteral("闭合启动图")));
         return;

@@ -118,6 +118,8 @@ void HScroll1_Change(const FormControls& form, int index) {
     if (nesting >= nestingLimit)
         return;
     const Nesting depth;
+    // The redraws of the chain this change sets off draw their pixels once, as it ends.
+    const toolkit::PixelsHeld pixels;
     WindowBounds bounds(form);
     followSlider(bounds, index);
     chart::BTN_REDRAW_Click(form);

@@ -3,6 +3,7 @@
 // closed forms the start has without a load; what stands in the way named by its input; the
 // table as the clipboard gets it; the trace the dialog plots.
 
+#include "chartmath.h"
 #include "numbers.h"
 #include "sizingplot.h"
 #include "startersizing.h"
@@ -75,10 +76,10 @@ const chart::StarterSizing& sized(const std::variant<chart::StarterSizing, Sizin
 
 // λ2 for which the diagram needs N* = 32766.5 stages, so that it closes with 32767.
 double lambda2ForMostStages(const SizingInputs& in) {
-    const double x1 = in.lambda / in.lambda1 - std::sqrt(std::pow(in.lambda / in.lambda1, 2) - 1);
+    const double x1 = *chart::stableSlipRatio(in.lambda, in.lambda1);
     const double span = -std::log(in.Sm * x1);
     const double x2 = x1 * std::exp(-span / 32766.5);
-    return 2 * in.lambda / (x2 + 1 / x2);
+    return chart::klossTorque(in.lambda, x2, 1);
 }
 
 } // namespace

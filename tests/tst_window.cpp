@@ -5,11 +5,15 @@
 #include "windowfixture.h"
 
 #include "chartcolours.h"
+#include "redraw.h"
 #include "twips.h"
+#include "windowfixture.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using toolkit::twipsRect;
@@ -43,6 +47,9 @@ private slots:
     void chartIsDrawnBeforeTheWindowIsShown();
     void focusWalksTheTabOrder();
     void checkBoxRedrawsWithItsNewValue();
+    void chainDrawsItsPixelsOnce_data();
+    void chainDrawsItsPixelsOnce();
+    void heldKeyRepeatsAreAllHandled();
 };
 
 void TestWindow::cleanup() {
@@ -181,6 +188,74 @@ void TestWindow::checkBoxRedrawsWithItsNewValue() {
     QTest::mouseClick(box, Qt::LeftButton);
     QVERIFY(!box->isChecked());
     QCOMPARE(window.controls().CURVE->image(), full);
+}
+
+// One action's chain of handlings redraws several times; its pixels are drawn once, and are those
+// of the chart it ends in.
+void TestWindow::chainDrawsItsPixelsOnce_data() {
+    QTest::addColumn<int>("field"); // -1: the λ2 slider's Left arrow
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("redraws");
+    QTest::newRow("λ1 2.5, Tab") << int(chart::param::lambda1) << QStringLiteral("2.5") << 3;
+    QTest::newRow("λ2 0.4, Tab") << int(chart::param::lambda2) << QStringLiteral("0.4") << 3;
+    QTest::newRow("λ2 slider Left") << -1 << QString() << 2;
+}
+
+void TestWindow::chainDrawsItsPixelsOnce() {
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(int, redraws);
+    WindowFixture fixture;
+    if (field >= 0) {
+        fixture.typeInto(field, text);
+    } else {
+        fixture.slider(1)->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(fixture.slider(1)->hasFocus());
+    }
+    fixture.startCounting();
+    QSignalSpy drawn(fixture.form().CURVE, &toolkit::Canvas::drawn);
+    fixture.pressKey(field >= 0 ? Qt::Key_Tab : Qt::Key_Left);
+    QTRY_COMPARE(fixture.redraws.count(), redraws);
+    QCOMPARE(drawn.count(), 1);
+    QCOMPARE(fixture.messages.texts(), QStringList());
+
+    const QImage after = fixture.form().CURVE->image();
+    chart::BTN_REDRAW_Click(fixture.form());
+    QCOMPARE(after, fixture.form().CURVE->image());
+}
+
+// A held key's repeats queued while the chart is drawn are each handled as a press of their own
+// is, and the pixels are drawn for the last once they are: the same texts, positions, redraws and
+// image as the presses one at a time.
+void TestWindow::heldKeyRepeatsAreAllHandled() {
+    constexpr int presses = 12;
+    WindowFixture held;
+    WindowFixture pressed;
+    for (WindowFixture* fixture : {&held, &pressed}) {
+        fixture->window->activateWindow();
+        QTRY_VERIFY(fixture->window->isActiveWindow());
+        fixture->slider(0)->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(fixture->slider(0)->hasFocus());
+        fixture->startCounting();
+    }
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(pressed.slider(0), Qt::Key_Right);
+
+    QSignalSpy drawn(held.form().CURVE, &toolkit::Canvas::drawn);
+    for (int i = 0; i < presses; ++i)
+        QCoreApplication::postEvent(held.slider(0),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier,
+                                                  QString(), /*autorep=*/i > 0));
+    QCoreApplication::postEvent(held.slider(0),
+                                new QKeyEvent(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier));
+    QCoreApplication::sendPostedEvents(held.slider(0));
+    QCOMPARE(drawn.count(), 1); // the first press; the repeats wait for the last
+    QCOMPARE(held.texts(), pressed.texts());
+    QCOMPARE(held.slider(0)->value(), pressed.slider(0)->value());
+    QCOMPARE(held.slider(1)->value(), pressed.slider(1)->value());
+    QCOMPARE(held.redraws.count(), pressed.redraws.count());
+    QCOMPARE(held.form().CURVE->image(), pressed.form().CURVE->image());
+    QCOMPARE(drawn.count(), 2);
 }
 
 QTEST_MAIN(TestWindow)

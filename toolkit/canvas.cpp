@@ -3,15 +3,48 @@
 #include "pagerecording.h"
 #include "polylinefamily.h"
 
+#include <QAbstractEventDispatcher>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace toolkit {
+
+namespace {
+
+// Canvases live on the thread of the widgets, so these need no lock.
+int heldDepth = 0;
+std::vector<Canvas*> canvasesWaiting; // those with a drawing waiting
+
+void forgetWaiting(Canvas* canvas) {
+    std::erase(canvasesWaiting, canvas);
+}
+
+} // namespace
+
+PixelsHeld::PixelsHeld() {
+    ++heldDepth;
+}
+
+PixelsHeld::~PixelsHeld() {
+    if (--heldDepth == 0 && !leaveToIdle_)
+        Canvas::drawEveryWaiting();
+}
+
+void Canvas::drawEveryWaiting() {
+    // A drawing may hand out another; each canvas does its latest once.
+    const std::vector<Canvas*> waiting = canvasesWaiting;
+    for (Canvas* canvas : waiting)
+        if (std::find(canvasesWaiting.begin(), canvasesWaiting.end(), canvas) !=
+            canvasesWaiting.end())
+            canvas->doWaitingDrawing();
+}
 
 Canvas::Canvas(QWidget* parent)
     : QWidget(parent) {
@@ -19,6 +52,50 @@ Canvas::Canvas(QWidget* parent)
     ratio_ = devicePixelRatioF();
     allocateImage();
     setPixelUnits();
+    // Whatever is left waiting is drawn when the event loop has nothing more to handle.
+    static bool drawnWhenIdle = false;
+    if (!drawnWhenIdle) {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                             &Canvas::drawEveryWaiting);
+            drawnWhenIdle = true;
+        }
+    }
+}
+
+Canvas::~Canvas() {
+    forgetWaiting(this);
+}
+
+void Canvas::drawLater(std::shared_ptr<CanvasDrawing> drawing) {
+    if (!drawing)
+        return;
+    if (!waiting_)
+        canvasesWaiting.push_back(this);
+    waiting_ = std::move(drawing);
+    update();
+    emit cleared();
+    if (heldDepth == 0)
+        doWaitingDrawing();
+}
+
+void Canvas::drawWaiting() const {
+    if (waiting_ && !drawingWaiting_)
+        const_cast<Canvas*>(this)->doWaitingDrawing();
+}
+
+void Canvas::doWaitingDrawing() {
+    if (!waiting_ || drawingWaiting_)
+        return;
+    const std::shared_ptr<CanvasDrawing> drawing = std::move(waiting_);
+    waiting_.reset();
+    forgetWaiting(this);
+    drawingWaiting_ = true;
+    const bool done = drawing->draw(*this);
+    drawingWaiting_ = false;
+    if (done)
+        shown_ = drawing;
+    emit drawn();
 }
 
 QSize Canvas::deviceSize() const {
@@ -29,6 +106,7 @@ void Canvas::allocateImage() {
     image_ = QImage(deviceSize(), QImage::Format_RGB32);
     image_.fill(palette().color(QPalette::Base));
     strokes_.clear();
+    shown_.reset();
 }
 
 // Qt delivers the resize of a hidden widget only when it is first shown, after the chart has been
@@ -43,6 +121,7 @@ void Canvas::resizeEvent(QResizeEvent* event) {
     fitImageToWidget();
 }
 
+// A drawing still waiting is done at the new ratio.
 void Canvas::setDevicePixelRatio(qreal ratio) {
     if (!(ratio > 0))
         return;
@@ -72,6 +151,7 @@ raster::CanvasScale Canvas::scale() const {
 }
 
 void Canvas::clear() {
+    drawWaiting();
     fitImageToWidget();
     if (!image_.isDetached()) {
         QImage fresh(image_.size(), image_.format());
@@ -83,14 +163,21 @@ void Canvas::clear() {
     strokes_.clear();
     pen_ = QPointF(0, 0);
     update();
-    emit cleared();
+    // A drawing handed to drawLater() raised it when it was handed over.
+    if (!drawingWaiting_) {
+        shown_.reset();
+        emit cleared();
+    }
 }
 
 void Canvas::restore(const QImage& image) {
+    drawWaiting();
     if (image.size() != image_.size() || image.format() != image_.format())
         return;
     image_ = image;
     strokes_.giveUp();
+    if (!drawingWaiting_)
+        shown_.reset();
     update();
 }
 
@@ -114,6 +201,9 @@ raster::PixelPen Canvas::devicePen() const {
 }
 
 raster::DeviceDrawing Canvas::beginDeviceDrawing() {
+    drawWaiting();
+    if (!drawingWaiting_)
+        shown_.reset();
     return raster::DeviceDrawing(image_, devicePen(), scale(), drawableDeviceBounds(), strokes_);
 }
 
@@ -160,6 +250,7 @@ static bool takesLines(const QPainter& painter) {
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
+    drawWaiting();
     QPainter painter(this);
     if (takesLines(painter)) {
         drawLines(painter);

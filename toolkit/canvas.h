@@ -9,9 +9,42 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <memory>
 #include <span>
 
 namespace toolkit {
+
+class Canvas;
+
+// A drawing of a canvas's whole image, wiping what was there, handed to the canvas to be done
+// when its pixels are next needed.
+class CanvasDrawing {
+public:
+    virtual ~CanvasDrawing() = default;
+    // Draws into the canvas; whether the image then shows this drawing (false: it could not be
+    // finished, and the image shows what it showed before).
+    virtual bool draw(Canvas& canvas) = 0;
+};
+
+// While one is held, the drawings handed to canvases with drawLater() wait; when the last one
+// held goes, each canvas does its latest drawing. A user's action that sets off a chain of
+// handlings, each ending in a drawing, holds one for the chain, so that its pixels are drawn
+// once, for the state the chain ends in.
+class PixelsHeld {
+public:
+    PixelsHeld();
+    ~PixelsHeld();
+    PixelsHeld(const PixelsHeld&) = delete;
+    PixelsHeld& operator=(const PixelsHeld&) = delete;
+
+    // When this one is the last to go, the drawings wait further, until the pixels are read or
+    // the event loop has nothing more to handle: a held key's repeats that arrived meanwhile are
+    // all handled first, and the pixels drawn for the last.
+    void leaveToIdle() { leaveToIdle_ = true; }
+
+private:
+    bool leaveToIdle_ = false;
+};
 
 // A drawing surface with a user scale, a pen and a persistent image. Everything drawn goes into
 // the image, which the widget only copies to the screen, so the drawing survives repaints and is
@@ -32,6 +65,7 @@ class Canvas : public QWidget, public raster::DrawingSurface {
 
 public:
     explicit Canvas(QWidget* parent = nullptr);
+    ~Canvas() override;
 
     // User units become the widget's device-independent pixels.
     void setPixelUnits();
@@ -68,14 +102,34 @@ public:
     raster::DeviceDrawing beginDeviceDrawing() override;
     void endDeviceDrawing(std::optional<QPointF> penPosition) override;
 
-    const QImage& image() const { return image_; }
+    // Hands the canvas a drawing of its whole image, which replaces any drawing still waiting:
+    // done at once unless a PixelsHeld is held, else when the last goes, and in any case before
+    // anything reads or draws into the image (the screen, a printer, image(), strokes(), the
+    // drawing functions above). Raises cleared() now.
+    void drawLater(std::shared_ptr<CanvasDrawing> drawing);
+    // The drawing waiting, if any, and the last one done that the image shows, if it still does.
+    const std::shared_ptr<CanvasDrawing>& waitingDrawing() const { return waiting_; }
+    const std::shared_ptr<CanvasDrawing>& shownDrawing() const { return shown_; }
+    // Does the drawing waiting, if any.
+    void drawWaiting() const;
+
+    // Both as drawn to date: a drawing waiting is done first.
+    const QImage& image() const {
+        drawWaiting();
+        return image_;
+    }
     // The lines drawn into the image since it was last blank, which a printer is given instead of
     // its pixels.
-    const raster::StrokeRecord& strokes() const { return strokes_; }
+    const raster::StrokeRecord& strokes() const {
+        drawWaiting();
+        return strokes_;
+    }
 
 signals:
-    // The image was wiped for a new drawing.
+    // The image was wiped for a new drawing, or is to be for one handed to drawLater().
     void cleared();
+    // A drawing handed to drawLater() was done.
+    void drawn();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -88,6 +142,9 @@ private:
     QRectF drawableDeviceBounds() const;
     raster::PixelPen devicePen() const;
     void drawLines(QPainter& painter) const;
+    void doWaitingDrawing();
+    friend class PixelsHeld;
+    static void drawEveryWaiting();
 
     QImage image_;
     qreal ratio_ = 1;
@@ -96,6 +153,9 @@ private:
     int penWidth_ = 1;
     QPointF pen_;
     raster::StrokeRecord strokes_; // the lines in image_, for a printer
+    std::shared_ptr<CanvasDrawing> waiting_;
+    std::shared_ptr<CanvasDrawing> shown_;
+    bool drawingWaiting_ = false; // while the drawing waiting is done
 };
 
 } // namespace toolkit

@@ -1,7 +1,9 @@
 #include "slider.h"
 
+#include "canvas.h"
 #include "floatingtip.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
@@ -45,6 +47,16 @@ void Slider::showDragTip(int position) {
 void Slider::hideDragTip() {
     if (dragTip_)
         dragTip_->hide();
+}
+
+// A key held down repeats faster than a large chart is drawn: each repeat moves the slider and
+// sets off its handling as it arrives, and the pixels are drawn once those that arrived meanwhile
+// are handled, for the last.
+void Slider::keyPressEvent(QKeyEvent* event) {
+    PixelsHeld pixels;
+    if (event->isAutoRepeat())
+        pixels.leaveToIdle();
+    QScrollBar::keyPressEvent(event);
 }
 
 void Slider::hideEvent(QHideEvent* event) {

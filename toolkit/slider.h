@@ -24,6 +24,7 @@ public:
     const FloatingTip* dragTip() const { return dragTip_; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
