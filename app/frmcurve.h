@@ -26,7 +26,7 @@
 // A slider written from code runs HScroll1_Change nested inside the write, and focus moved from
 // code runs PARA1_LostFocus nested inside the move (also while the window waits for its activation
 // to come back after a message box), so one user action sets off a short chain of handlings, each
-// ending with a redraw.
+// ending with a redraw; the canvas draws the pixels of the last one once the chain has ended.
 
 #include "formcontrols.h"
 #include "twips.h"
