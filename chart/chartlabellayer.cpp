@@ -7,10 +7,10 @@
 
 namespace chart {
 
-TextMeasure layerTextMeasure(const QWidget& layer, QPointF pixelsPerUnit) {
+TextMeasure layerTextMeasure(const QWidget& layer, const raster::CanvasScale& scale) {
     const QFontMetricsF metrics(layer.font(), const_cast<QWidget*>(&layer));
-    const double unitsPerPixelX = pixelsPerUnit.x() > 0 ? 1 / pixelsPerUnit.x() : 0;
-    const double unitsPerPixelY = pixelsPerUnit.y() > 0 ? 1 / pixelsPerUnit.y() : 0;
+    const double unitsPerPixelX = scale.xFactor() > 0 ? 1 / scale.xFactor() : 0;
+    const double unitsPerPixelY = scale.yFactor() > 0 ? 1 / scale.yFactor() : 0;
     return {[metrics, unitsPerPixelX](const QString& text) {
                 return metrics.horizontalAdvance(text) * unitsPerPixelX;
             },
@@ -24,24 +24,37 @@ ChartLabelLayer::ChartLabelLayer(toolkit::Canvas& canvas)
 
 void ChartLabelLayer::showChart(const DrawnChart& chart) {
     chart_ = chart;
-    update();
+    placeAgain();
 }
 
 void ChartLabelLayer::followPath(const StartingPathLayer& path) {
     path_ = &path;
-    connect(&path, &StartingPathLayer::shownChanged, this, qOverload<>(&QWidget::update));
+    connect(&path, &StartingPathLayer::shownChanged, this, &ChartLabelLayer::placeAgain);
+    placeAgain();
 }
 
-std::vector<PlacedLabel> ChartLabelLayer::placedLabels() const {
-    if (!chart_ || width() <= 0)
-        return {};
-    const QPointF origin = toWidget({0, 0});
-    const QPointF perUnit(toWidget({1, 0}).x() - origin.x(), toWidget({0, 1}).y() - origin.y());
-    return placeChartLabels(*chart_, path_ && path_->path(), layerTextMeasure(*this, perUnit));
+void ChartLabelLayer::placeAgain() {
+    placed_.reset();
+    update();
+}
+
+const std::vector<PlacedLabel>& ChartLabelLayer::placedLabels() const {
+    if (!placed_) {
+        placed_.emplace();
+        if (chart_ && width() > 0)
+            *placed_ = placeChartLabels(*chart_, path_ && path_->path(),
+                                        layerTextMeasure(*this, widgetScale()));
+    }
+    return *placed_;
+}
+
+void ChartLabelLayer::resizeEvent(QResizeEvent* event) {
+    CanvasLayer::resizeEvent(event);
+    placeAgain();
 }
 
 void ChartLabelLayer::paintEvent(QPaintEvent*) {
-    const std::vector<PlacedLabel> labels = placedLabels();
+    const std::vector<PlacedLabel>& labels = placedLabels();
     if (labels.empty())
         return;
     QPainter painter(this);

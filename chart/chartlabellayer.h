@@ -15,8 +15,9 @@ namespace chart {
 
 class StartingPathLayer;
 
-// The size of the texts a layer draws in its own font, in plot units of its canvas.
-TextMeasure layerTextMeasure(const QWidget& layer, QPointF pixelsPerUnit);
+// The size of the texts a layer draws in its own font, in plot units of its canvas (`scale`: plot
+// units over the layer's pixels).
+TextMeasure layerTextMeasure(const QWidget& layer, const raster::CanvasScale& scale);
 
 class ChartLabelLayer : public toolkit::CanvasLayer {
     Q_OBJECT
@@ -31,14 +32,21 @@ public:
     void followPath(const StartingPathLayer& path);
 
     // The labels as they stand now, in plot units.
-    std::vector<PlacedLabel> placedLabels() const;
+    const std::vector<PlacedLabel>& placedLabels() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The labels are laid out again, when next asked for, after the chart, the path or the
+    // layer's size changes: once for each change, not at every paint, as a chart of thousands of
+    // stages has a name for many of them to find room for, and not for a redraw nobody sees.
+    void placeAgain();
+
     std::optional<DrawnChart> chart_;
     const StartingPathLayer* path_ = nullptr;
+    mutable std::optional<std::vector<PlacedLabel>> placed_;
 };
 
 } // namespace chart

@@ -14,23 +14,13 @@ namespace {
 constexpr double staircaseWidth = 2;
 constexpr double dotRadius = 3.5;
 
-// Plot units to widget pixels, worked out once for the many points of a path.
-struct PlotToWidget {
-    QPointF origin;
-    double xFactor;
-    double yFactor;
-    QPointF operator()(QPointF user) const {
-        return {origin.x() + user.x() * xFactor, origin.y() + user.y() * yFactor};
-    }
-};
-
 // The points in widget pixels, each one that lands less than a pixel from the one before left
 // out: with thousands of stages most of the path's points share a pixel.
-QPolygonF onWidget(const std::vector<QPointF>& points, const PlotToWidget& toWidget) {
+QPolygonF onWidget(const std::vector<QPointF>& points, const raster::CanvasScale& toWidget) {
     QPolygonF polygon;
     polygon.reserve(static_cast<qsizetype>(std::min<std::size_t>(points.size(), 4096)));
     for (const QPointF& point : points) {
-        const QPointF at = toWidget(point);
+        const QPointF at = toWidget.toDevice(point);
         if (polygon.isEmpty() || (at - polygon.back()).manhattanLength() >= 1)
             polygon.push_back(at);
     }
@@ -57,19 +47,28 @@ void StartingPathLayer::setShown(bool shown) {
         show();
     } else {
         shown_.reset();
+        notePlaced_ = false;
         hide();
     }
     emit shownChanged();
 }
 
-std::optional<PlacedNote> StartingPathLayer::note() const {
-    if (!shown_ || !shown_->path.problem || !chart_ || width() <= 0)
-        return std::nullopt;
-    const QPointF origin = toWidget({0, 0});
-    const QPointF perUnit(toWidget({1, 0}).x() - origin.x(), toWidget({0, 1}).y() - origin.y());
-    const TextMeasure measure = layerTextMeasure(*this, perUnit);
-    return placeNote(pathProblemText(*shown_->path.problem), *chart_,
-                     placeChartLabels(*chart_, true, measure), measure);
+const std::optional<PlacedNote>& StartingPathLayer::note() const {
+    if (!notePlaced_) {
+        note_.reset();
+        if (shown_ && shown_->path.problem && chart_ && width() > 0) {
+            const TextMeasure measure = layerTextMeasure(*this, widgetScale());
+            note_ = placeNote(pathProblemText(*shown_->path.problem), *chart_,
+                              placeChartLabels(*chart_, true, measure), measure);
+        }
+        notePlaced_ = true;
+    }
+    return note_;
+}
+
+void StartingPathLayer::resizeEvent(QResizeEvent* event) {
+    CanvasLayer::resizeEvent(event);
+    notePlaced_ = false;
 }
 
 void StartingPathLayer::workOut() {
@@ -87,6 +86,7 @@ void StartingPathLayer::workOut() {
         }
         shown_ = std::move(shown);
     }
+    notePlaced_ = false;
     update();
 }
 
@@ -95,20 +95,18 @@ void StartingPathLayer::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF origin = toWidget({0, 0});
-    const PlotToWidget toWidget{origin, this->toWidget({1, 0}).x() - origin.x(),
-                                this->toWidget({0, 1}).y() - origin.y()};
+    const raster::CanvasScale toWidget = widgetScale();
 
     painter.setPen(QPen(colour::darkMagenta, 1, Qt::DashLine));
     painter.drawPolyline(onWidget(shown_->natural, toWidget));
 
     if (shown_->path.problem) {
-        if (const std::optional<PlacedNote> placed = note()) {
+        if (const std::optional<PlacedNote>& placed = note()) {
             painter.setPen(colour::darkMagenta);
             const QRectF box = placed->box;
             const QPointF corner((placed->alignment & Qt::AlignRight) ? box.right() : box.left(),
                                  (placed->alignment & Qt::AlignBottom) ? box.bottom() : box.top());
-            painter.drawText(textFrame(this->toWidget(corner), placed->alignment),
+            painter.drawText(textFrame(toWidget.toDevice(corner), placed->alignment),
                              placed->alignment, placed->text);
         }
         return;
@@ -123,7 +121,7 @@ void StartingPathLayer::paintEvent(QPaintEvent*) {
     painter.setBrush(colour::darkMagenta);
     std::optional<QPointF> lastDot;
     const auto dot = [&](double torque, double slip) {
-        const QPointF at = toWidget({plotX(torque), plotY(slip)});
+        const QPointF at = toWidget.toDevice({plotX(torque), plotY(slip)});
         if (lastDot && (at - *lastDot).manhattanLength() < 2 * dotRadius)
             return;
         painter.drawEllipse(at, dotRadius, dotRadius);

@@ -31,7 +31,7 @@ public:
 
     // Where the note saying why there is no path stands, in plot units: clear of every label and
     // name the chart has with the path on show. None while there is a path or none is shown.
-    std::optional<PlacedNote> note() const;
+    const std::optional<PlacedNote>& note() const;
 
 signals:
     // The layer was shown or hidden.
@@ -39,6 +39,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct ShownPath {
@@ -50,6 +51,10 @@ private:
 
     std::optional<DrawnChart> chart_;
     std::optional<ShownPath> shown_;
+    // Where the note stands, placed when first asked for after the path or the layer's size
+    // changes, as the labels are (ChartLabelLayer).
+    mutable bool notePlaced_ = false;
+    mutable std::optional<PlacedNote> note_;
 };
 
 } // namespace chart

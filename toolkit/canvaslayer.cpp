@@ -15,11 +15,9 @@ CanvasLayer::CanvasLayer(Canvas& canvas)
     canvas.installEventFilter(this);
 }
 
-QPointF CanvasLayer::toWidget(QPointF user) const {
+raster::CanvasScale CanvasLayer::widgetScale() const {
     const raster::CanvasScale scale = canvas_.scale();
-    // The plot units over the widget's own pixels, not the image's device pixels.
-    const raster::CanvasScale widgetScale{scale.scaleWidth, scale.scaleHeight, width(), height()};
-    return widgetScale.toDevice(user);
+    return {scale.scaleWidth, scale.scaleHeight, width(), height()};
 }
 
 bool CanvasLayer::eventFilter(QObject* watched, QEvent* event) {

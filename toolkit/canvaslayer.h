@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvasscale.h"
+
 #include <QPointF>
 #include <QWidget>
 
@@ -23,7 +25,9 @@ public:
 
 protected:
     Canvas& canvas() const { return canvas_; }
-    QPointF toWidget(QPointF user) const;
+    // The canvas's plot units over the layer's own widget pixels, not the image's device pixels.
+    raster::CanvasScale widgetScale() const;
+    QPointF toWidget(QPointF user) const { return widgetScale().toDevice(user); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
