@@ -123,8 +123,6 @@ struct KlossAboveLoad {
     double perExcess(double u) const { return (1 + u * u) / (c - load * u); }
     // (u − a) · T(u) / (T(u) − L).
     double torquePerExcess(double u) const { return 2 * lambda * u / (c - load * u); }
-    // T(u) itself, as klossTorque() gives it at s = u, sk = 1.
-    double torque(double u) const { return klossTorque(lambda, u, 1); }
 };
 
 // Slips s from sLow to sHigh (0 <= sLow <= sHigh) and critical slips between two of one sign.

@@ -3,6 +3,7 @@
 #include "canvas.h"
 #include "canvaslayer.h"
 #include "chartcolours.h"
+#include "labelplacement.h"
 #include "messagebox.h"
 #include "numbers.h"
 #include "pushbutton.h"
@@ -35,17 +36,6 @@ const std::array<QString, StarterSizingDialog::count> StarterSizingDialog::field
     QStringLiteral("转子开路电压 E20/V"),  QStringLiteral("转子额定电流 I2n/A"),
 };
 
-QString fourSignificant(double value) {
-    if (!std::isfinite(value))
-        return {};
-    if (value == 0)
-        return QStringLiteral("0");
-    const int exponent = static_cast<int>(std::floor(std::log10(std::abs(value))));
-    if (exponent < -4 || exponent > 5)
-        return QString::number(value, 'e', 3);
-    return QString::number(value, 'f', std::max(0, 3 - exponent));
-}
-
 // The stages as the table shows them: one row each in the order the motor passes them, the
 // figures to four significant digits.
 class SizingTableModel : public QAbstractTableModel {
@@ -71,13 +61,9 @@ public:
         if (role != Qt::DisplayRole)
             return {};
         const SizedStage& stage = sizing_->stages[static_cast<std::size_t>(index.row())];
-        const std::array<double, 9> figures = {
-            stage.resistance, stage.section,      stage.startSlip,
-            stage.switchSlip, stage.startCurrent, stage.switchCurrent,
-            stage.time,       stage.elapsed,      stage.sectionEnergy / 1000};
         if (index.column() == 0)
             return QString::number(stage.stage);
-        return fourSignificant(figures[static_cast<std::size_t>(index.column() - 1)]);
+        return fourSignificant(sizingRow(stage)[static_cast<std::size_t>(index.column())]);
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -97,7 +83,7 @@ class SizingPlotLayer : public toolkit::CanvasLayer {
 public:
     using CanvasLayer::CanvasLayer;
 
-    void show(std::vector<PlotText> texts) {
+    void show(std::vector<ChartLabel> texts) {
         texts_ = std::move(texts);
         update();
     }
@@ -105,28 +91,15 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        for (const PlotText& text : texts_) {
-            const QPointF anchor = toWidget(text.anchor);
-            // A box big enough for any label, with the anchor on the side the alignment names.
-            constexpr double size = 400;
-            double left = anchor.x() - size / 2;
-            if (text.alignment & Qt::AlignLeft)
-                left = anchor.x();
-            else if (text.alignment & Qt::AlignRight)
-                left = anchor.x() - size;
-            double top = anchor.y() - size / 2;
-            if (text.alignment & Qt::AlignTop)
-                top = anchor.y();
-            else if (text.alignment & Qt::AlignBottom)
-                top = anchor.y() - size;
+        for (const ChartLabel& text : texts_) {
             painter.setPen(text.colour);
-            painter.drawText(QRectF(left, top, size, size), static_cast<int>(text.alignment),
+            painter.drawText(textFrame(toWidget(text.anchor), text.alignment), text.alignment,
                              text.text);
         }
     }
 
 private:
-    std::vector<PlotText> texts_;
+    std::vector<ChartLabel> texts_;
 };
 
 namespace {
@@ -338,13 +311,18 @@ std::optional<StarterSizing> StarterSizingDialog::computed() {
     const auto [text, field] =
         problemText(std::get<SizingProblem>(result), inputs.lambda, closedLambda2);
     clearResults();
-    toolkit::showMessage(this, text);
-    if (field) {
-        QLineEdit* named = fields_[static_cast<std::size_t>(*field)];
-        named->setFocus(Qt::OtherFocusReason);
-        named->selectAll();
-    }
+    if (field)
+        refuse(*field, text);
+    else
+        toolkit::showMessage(this, text);
     return std::nullopt;
+}
+
+void StarterSizingDialog::refuse(Field which, const QString& why) {
+    toolkit::showMessage(this, why);
+    QLineEdit* named = fields_[static_cast<std::size_t>(which)];
+    named->setFocus(Qt::OtherFocusReason);
+    named->selectAll();
 }
 
 void StarterSizingDialog::calculate() {

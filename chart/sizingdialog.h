@@ -62,6 +62,10 @@ public:
     void copyData();
     void writeToWindow();
 
+    // A field's text refused: the box says why over the dialog, then the field has the focus with
+    // its text selected for typing over.
+    void refuse(Field which, const QString& why);
+
 signals:
     // 写入主窗口 with every field in range: the closed diagram and λ1 for the window.
     void writeChosen(const chart::ClosedDiagram& closed, double lambda1);
@@ -82,8 +86,5 @@ private:
     SizingPlotLayer* plotTexts_;
     std::optional<StarterSizing> sizing_;
 };
-
-// Four significant digits, as the dialog shows its figures: "1.821", "153.2", "0.05", "3155".
-QString fourSignificant(double value);
 
 } // namespace chart

@@ -8,15 +8,21 @@ namespace chart {
 
 namespace {
 
-// Four significant digits, as the dialog writes its figures.
-QString fourDigits(double value) {
-    return QString::number(value, 'g', 4);
-}
-
 // The switches' numbers are written where they stand apart; beyond this many only every few.
 constexpr int numberedSwitches = 12;
 
 } // namespace
+
+QString fourSignificant(double value) {
+    if (!std::isfinite(value))
+        return {};
+    if (value == 0)
+        return QStringLiteral("0");
+    const int exponent = static_cast<int>(std::floor(std::log10(std::abs(value))));
+    if (exponent < -4 || exponent > 5)
+        return QString::number(value, 'e', 3);
+    return QString::number(value, 'f', std::max(0, 3 - exponent));
+}
 
 double tickStep(double span, int ticks) {
     if (!(span > 0) || !std::isfinite(span))
@@ -112,12 +118,13 @@ SizingPlot sizingPlot(const StarterSizing& sizing, const StartTrace& trace) {
                        "电流 I₂/I2n,0 至 %2。电动机从静止经 %3 级启动,%4 s 内切换 %3 次,"
                        "切换点标为 1 至 %3;每级电流从 %5 降至 %6 倍 I2n,切换时跳回 %5 倍。"
                        "最后一次切换时转速 %7 n₀,其后沿自然特性再运行 %8 s,转速升至 %9 n₀。")
-            .arg(fourDigits(frame.timeSpan), fourDigits(frame.currentTop))
+            .arg(fourSignificant(frame.timeSpan), fourSignificant(frame.currentTop))
             .arg(count)
-            .arg(fourDigits(sizing.startTime), fourDigits(first.startCurrent / ratedCurrent),
-                 fourDigits(first.switchCurrent / ratedCurrent),
-                 fourDigits(trace.switches.back().speed),
-                 fourDigits(trace.endTime - sizing.startTime), fourDigits(end.speed));
+            .arg(fourSignificant(sizing.startTime),
+                 fourSignificant(first.startCurrent / ratedCurrent),
+                 fourSignificant(first.switchCurrent / ratedCurrent),
+                 fourSignificant(trace.switches.back().speed),
+                 fourSignificant(trace.endTime - sizing.startTime), fourSignificant(end.speed));
     return plot;
 }
 

@@ -4,6 +4,7 @@
 // time t to the right, n/n₀ on the left scale and I₂/I2n on the right, both upward. The lines go
 // into the canvas's image; the texts (scales, axis names, the switches' numbers) onto a layer.
 
+#include "chartlabels.h"
 #include "startersizing.h"
 
 #include <QColor>
@@ -33,21 +34,14 @@ struct PlotLine {
     QColor colour;
 };
 
-struct PlotText {
-    QString text;
-    QPointF anchor;
-    Qt::Alignment alignment; // which side of the text the anchor is on
-    QColor colour;
-};
-
 struct SizingPlot {
     PlotFrame frame;
     std::vector<PlotLine> grid; // beneath the curves, the axes among them
     std::vector<QPointF> speed;
     std::vector<QPointF> current;
-    std::vector<QPointF> dots; // the switches, on the speed curve
-    std::vector<PlotText> texts;
-    QString description; // what the plot shows, in words, for a screen reader
+    std::vector<QPointF> dots;     // the switches, on the speed curve
+    std::vector<ChartLabel> texts; // anchors in the plot's units
+    QString description;           // what the plot shows, in words, for a screen reader
 };
 
 // A tick step of 1, 2 or 5 times a power of ten giving about `ticks` steps over `span`.
@@ -57,5 +51,9 @@ double tickStep(double span, int ticks);
 QString tickText(double value, double step);
 
 SizingPlot sizingPlot(const StarterSizing& sizing, const StartTrace& trace);
+
+// Four significant digits, as the dialog shows its figures and the plot's description says them:
+// "1.821", "153.2", "0.05", "3155".
+QString fourSignificant(double value);
 
 } // namespace chart

@@ -97,6 +97,11 @@ struct LoadedKloss : KlossAboveLoad {
     }
 };
 
+// I₂ / I2n at u = s / sk on any stage: √(μ · u · Sm / sₙ), the same at one u on every stage.
+double relativeRotorCurrent(const SizingInputs& in, double ratedSlip, double u) {
+    return std::sqrt(klossTorque(in.lambda, u, 1) * u * in.Sm / ratedSlip);
+}
+
 void appendCell(std::string& text, double value, char after) {
     numbers::appendDoubleText(text, value);
     text += after;
@@ -244,8 +249,7 @@ std::variant<StarterSizing, SizingProblem> sizeStarter(const SizingInputs& in) {
     ExactSum sectionsEnergy;
     double startSlip = 1;
     const auto current = [&](double s, double sk) {
-        return in.ratedRotorCurrent *
-               std::sqrt(klossTorque(in.lambda, s, sk) * s * in.Sm / (sn * sk));
+        return in.ratedRotorCurrent * relativeRotorCurrent(in, sn, s / sk);
     };
     for (int k = N; k >= 1; --k) {
         SizedStage stage{};
@@ -289,6 +293,19 @@ std::vector<std::string> sizingColumns() {
             "起始电流/A", "切换电流/A", "时间/s", "累计时间/s", "段能量/kJ"};
 }
 
+SizingRow sizingRow(const SizedStage& stage) {
+    return {static_cast<double>(stage.stage),
+            stage.resistance,
+            stage.section,
+            stage.startSlip,
+            stage.switchSlip,
+            stage.startCurrent,
+            stage.switchCurrent,
+            stage.time,
+            stage.elapsed,
+            stage.sectionEnergy / 1000};
+}
+
 std::vector<SizingFigure> sizingFigures(const StarterSizing& sizing) {
     return {
         {"r2/Ω", sizing.rotorResistance},
@@ -305,22 +322,15 @@ std::vector<SizingFigure> sizingFigures(const StarterSizing& sizing) {
 
 std::string sizingTable(const StarterSizing& sizing) {
     std::string text;
-    // About twelve numbers of up to 22 characters a row.
+    // Ten numbers of up to 22 characters a row.
     text.reserve((sizing.stages.size() + 12) * 200);
     const std::vector<std::string> columns = sizingColumns();
     for (std::size_t i = 0; i < columns.size(); ++i)
         text += columns[i] + (i + 1 < columns.size() ? '\t' : '\n');
     for (const SizedStage& stage : sizing.stages) {
-        appendCell(text, stage.stage, '\t');
-        appendCell(text, stage.resistance, '\t');
-        appendCell(text, stage.section, '\t');
-        appendCell(text, stage.startSlip, '\t');
-        appendCell(text, stage.switchSlip, '\t');
-        appendCell(text, stage.startCurrent, '\t');
-        appendCell(text, stage.switchCurrent, '\t');
-        appendCell(text, stage.time, '\t');
-        appendCell(text, stage.elapsed, '\t');
-        appendCell(text, stage.sectionEnergy / 1000, '\n');
+        const SizingRow row = sizingRow(stage);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            appendCell(text, row[i], i + 1 < row.size() ? '\t' : '\n');
     }
     text += '\n';
     for (const SizingFigure& figure : sizingFigures(sizing)) {
@@ -339,10 +349,7 @@ StartTrace startTrace(const StarterSizing& sizing, int resolution) {
     const double w1 = kloss.w(x1);
     const double w2 = kloss.w(x2);
     const double TM = sizing.mechanicalTimeConstant;
-    const auto currentAt = [&](double u) {
-        // I₂ / I2n = √(μ · u · Sm / sₙ), the same at one u on every stage.
-        return std::sqrt(kloss.torque(u) * u * in.Sm / sizing.ratedSlip);
-    };
+    const auto currentAt = [&](double u) { return relativeRotorCurrent(in, sizing.ratedSlip, u); };
 
     // One stage's run in w, evenly: w_0 = w(x(λ1)) … w_M = w(x(λ2')), and the time to each from
     // the stage's start over TM · sk. The same for every stage.

@@ -17,6 +17,7 @@
 
 #include "starterdesign.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <variant>
@@ -113,6 +114,11 @@ std::vector<SizingFigure> sizingFigures(const StarterSizing& sizing);
 
 // The table's column headers.
 std::vector<std::string> sizingColumns();
+
+// A stage's row as the table has it, in the order of sizingColumns(): its number, the figures, the
+// section's energy in kJ.
+using SizingRow = std::array<double, 10>;
+SizingRow sizingRow(const SizedStage& stage);
 
 // The start against time, for the dialog's plot: n/n₀ and I₂/I2n from standstill to the last
 // switch, then on the natural characteristic for as long again as the last stage took. A switch

@@ -90,13 +90,13 @@ std::vector<Check> parameterChecks(const FormControls& form) {
         {param::lambda1,
          [value](double v) {
              const std::optional<double> mean = value(param::lambdaAv);
-             return mean && *mean <= v && v <= 3;
+             return mean && *mean <= v && v <= largestUpperBound;
          },
          message::notWithinUpperBound, [&form] { return form.PARA1[param::lambdaAv]->text(); },
          // No λ1 lies within [λav, 3].
          [value] {
              const std::optional<double> mean = value(param::lambdaAv);
-             return mean && *mean > 3;
+             return mean && *mean > largestUpperBound;
          }},
         {param::lambda2,
          [value](double v) {

@@ -88,6 +88,8 @@ bool bringLowerBoundBelow(const FormControls& form, const chart::ClosedDiagram& 
 
 bool writeClosedDiagram(const FormControls& form, const chart::ClosedDiagram& closed,
                         const QString& lambda1) {
+    // The fields typed into and left, each ending in a redraw, draw the pixels once.
+    const toolkit::PixelsHeld pixels;
     QWidget* const hadFocus = form.window->focusWidget();
     if (!typeInto(form, param::stages, numberText(closed.N)) ||
         !typeInto(form, param::ratio, numberText(closed.q)) || !bringLowerBoundBelow(form, closed))
@@ -103,8 +105,6 @@ bool writeClosedDiagram(const FormControls& form, const chart::ClosedDiagram& cl
 }
 
 void closeStartingDiagram(const FormControls& form) {
-    // The fields typed into and left, each ending in a redraw, draw the pixels once.
-    const toolkit::PixelsHeld pixels;
     if (const std::optional<int> broken = firstBrokenRule(form)) {
         toolkit::showMessage(form.window, brokenRuleText(*broken, QStringLiteral("闭合启动图")));
         return;
@@ -136,13 +136,11 @@ void openStarterSizing(const FormControls& form) {
                 return;
             }
             // The window's λ1 keeps to 3 at most, whatever λ allows.
-            if (lambda1 > 3) {
-                toolkit::showMessage(dialog, QStringLiteral("「%1」大于 3,主窗口的 λ1 不能取此值,"
-                                                            "请重新输入")
-                                                 .arg(chart::StarterSizingDialog::fieldNames
-                                                          [chart::StarterSizingDialog::lambda1]));
-                dialog->field(chart::StarterSizingDialog::lambda1).setFocus();
-                dialog->field(chart::StarterSizingDialog::lambda1).selectAll();
+            if (lambda1 > largestUpperBound) {
+                using Dialog = chart::StarterSizingDialog;
+                dialog->refuse(Dialog::lambda1,
+                               QStringLiteral("「%1」大于 3,主窗口的 λ1 不能取此值,请重新输入")
+                                   .arg(Dialog::fieldNames[Dialog::lambda1]));
                 return;
             }
             dialog->accept();
