@@ -12,6 +12,8 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -28,10 +30,12 @@ struct Chart {
     double ms = 0;
 };
 
+// Seven significant digits, as a person would type the chart back in.
 std::string text(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", v);
-    return buffer;
+    std::array<char, 32> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v,
+                                       std::chars_format::general, 7);
+    return {buffer.data(), written.ptr};
 }
 
 double timeOf(Chart& chart, qreal ratio) {
