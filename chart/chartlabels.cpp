@@ -21,7 +21,6 @@ constexpr double nameGap = 8;
 // A name keeps this far to the side of its marker, clear of the line's width and anti-aliasing:
 // read down the marker's own column, the line is then all there is in its colour.
 constexpr double markerClearance = 6;
-constexpr double canvasRight = 1200;
 
 const std::array<const char*, 6> slipValues = {"0", "0.2", "0.4", "0.6", "0.8", "1"};
 const std::array<const char*, 6> speedValues = {"1", "0.8", "0.6", "0.4", "0.2", "0"};
@@ -48,7 +47,7 @@ void addMarkerNames(std::vector<ChartLabel>& labels, std::vector<MarkerName> nam
         lefts[i] = std::max(names[i].x + markerClearance, freeFrom);
         freeFrom = lefts[i] + widths[i] + nameGap;
     }
-    if (!names.empty() && lefts.back() + widths.back() > canvasRight) {
+    if (!names.empty() && lefts.back() + widths.back() > canvasUnits) {
         double freeTo = std::numeric_limits<double>::infinity();
         for (std::size_t i = names.size(); i-- > 0;) {
             lefts[i] = std::min(names[i].x - markerClearance, freeTo) - widths[i];
@@ -96,7 +95,7 @@ std::vector<ChartLabel> chartLabels(const ChartInputs& inputs,
     std::vector<MarkerName> names;
     const auto addName = [&](const char* text, std::optional<double> torque, const QColor& c) {
         // A marker off the canvas has no top to name.
-        if (torque && plotX(*torque) >= 0 && plotX(*torque) <= 1200)
+        if (torque && plotX(*torque) >= 0 && plotX(*torque) <= canvasUnits)
             names.push_back({QString::fromUtf8(text), plotX(*torque), c});
     };
     addName("λav", inputs.lambdaAv, colour::darkRed);

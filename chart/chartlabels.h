@@ -18,6 +18,10 @@
 
 namespace chart {
 
+// The canvas spans 0 to this many plot units both ways, as the window scales it.
+inline constexpr double canvasUnits = 1200;
+inline const QRectF canvasArea(0, 0, canvasUnits, canvasUnits);
+
 // The torque from 0 to 3.33 and the slip from 0 to 1: the labels stay outside.
 inline const QRectF plotArea(100, 100, 1000, 1000);
 

@@ -15,9 +15,8 @@ namespace chart {
 
 namespace {
 
-const QRectF canvasBox(0, 0, 1200, 1200);
-constexpr double canvasRight = 1200;
-constexpr double axisY = 1100;
+constexpr double canvasRight = canvasUnits;
+constexpr double axisY = plotY(1);
 // The stage names hang just under the slip axis's line, above the torque values at y = 1152.
 constexpr double underAxis = 1103;
 constexpr double overAxis = 1096;
@@ -45,7 +44,7 @@ public:
         : placed_(placed) {}
 
     bool fits(const QRectF& box) const {
-        if (!box.isValid() || !canvasBox.contains(box) || box.intersects(slipAxisEnd))
+        if (!box.isValid() || !canvasArea.contains(box) || box.intersects(slipAxisEnd))
             return false;
         const QRectF kept = box.adjusted(-gap / 2, -gap / 2, gap / 2, gap / 2);
         return std::none_of(placed_.begin(), placed_.end(), [&](const PlacedLabel& other) {
