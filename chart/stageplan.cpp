@@ -154,8 +154,11 @@ IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, const RunEnds& ends,
 namespace {
 
 // How far a swept sample's x may move from one stage to the next, in device pixels: little enough
-// that its column moves by one at most, far more than any rounding of x.
-constexpr double sweptStepPixels = 0.5;
+// that its column moves by the rule's sweep step at most, half a pixel short of it, which is far
+// more than any rounding of x.
+double sweptStepPixels(const raster::ColumnRule& rule) {
+    return rule.sweepStep - 0.5;
+}
 
 // Device pixels along x per unit of torque.
 double pixelsPerTorque(const raster::ColumnRule& rule) {
@@ -176,13 +179,14 @@ double StagePlan::sweepingLogStep(const raster::ColumnRule& rule, double lambda)
     // A sample with a column lies within the bounds, and so its torque within theirs.
     const double edgeTorque = std::max(std::abs(torqueAtPlotX(rule.left / rule.xFactor)),
                                        std::abs(torqueAtPlotX(rule.right / rule.xFactor)));
-    return sweptStepPixels / (pixelsPerTorque(rule) * torqueSlopeBound(lambda, edgeTorque));
+    return sweptStepPixels(rule) / (pixelsPerTorque(rule) * torqueSlopeBound(lambda, edgeTorque));
 }
 
 // The samples swept through a run of monotone critical slips: a sample whose slip is not between
 // the run's first and last critical slip moves one way throughout (the property beside
 // klossTorque()), the same way as every sample on its side of them; with a column throughout, and
-// a column a stage at most, a line between two such samples that do not move apart is swept.
+// the sweep step a stage at most, a line between two such samples that do not move apart is
+// swept.
 // A sample both of whose lines are swept is placed at its last stage; the lines at it are
 // swept, and every line the pen draws at it while it is there is one of those lines at a stage
 // for one end and the last for the other, which paints within the rows swept, since either side
@@ -192,8 +196,8 @@ void StagePlan::findSweeps(const StageRun& run, const RunEnds& ends, FirstStage 
     const int n = run.count;
     const double* sk = sks_.data() + run.first;
     // A sample moving one way has |T| within its first and last stage's on the way; by the bound
-    // beside klossTorque() it moves a column a stage at most where that keeps its x within
-    // sweptStepPixels a stage.
+    // beside klossTorque() it moves by the sweep step a stage at most where that keeps its x
+    // within sweptStepPixels() a stage.
     const double logStep = largestLogStep(sk, run.stages);
     const double perTorque = pixelsPerTorque(rule_);
     // In a run too short for any sample to move two columns, none is swept.
@@ -231,7 +235,7 @@ void StagePlan::findSweeps(const StageRun& run, const RunEnds& ends, FirstStage 
         const bool between = lowColumns[j] == std::min(firstColumns[j], lastColumns[j]) &&
                              highColumns[j] == std::max(firstColumns[j], lastColumns[j]);
         oneWay[j] = always[j] & !wholeRun.atSlip(slips_[j]).peakWithin() &
-                    (step <= sweptStepPixels) & between;
+                    (step <= sweptStepPixels(rule_)) & between;
     }
     for (int j = 0; j < n; ++j)
         lineSwept[j] = oneWay[j - 1] & oneWay[j] & (direction[j - 1] * direction[j] >= 0);

@@ -17,8 +17,9 @@
 //       lie within what the pen has painted already wherever in the run it and its neighbours
 //       are: it is computed in the run's first and last stage only, and never handed on again.
 //   swept [span-filled]
-//       a sample that keeps a column throughout a run and moves one way, a column a stage at
-//       most, as its neighbours do, moving its way or not at all: the pen paints what its lines
+//       a sample that keeps a column throughout a run and moves one way, by the column rule's
+//       sweep step a stage at most (the pen's narrowest row: two columns for the chart's pens),
+//       as its neighbours do, moving its way or not at all: the pen paints what its lines
 //       paint in every stage from the first and last stage's lines alone
 //       (PolylineFamily::sweepAtHeights()) and holds it where the last stage puts it; it counts
 //       as settled.
@@ -47,9 +48,9 @@
 // (raster/paintedrows.h) cover every line between those columns of a sample and its neighbours,
 // it is settled too: the lines drawn at it where its first stage put it, and those of its stages,
 // paint only painted pixels. A sample that moves one way, whose range gives no column beyond
-// those of its first and last stage, and that moves a column a stage at most (the bound beside
-// klossTorque() on how far T moves between two critical slips), between neighbours that do not
-// move the other way, is swept: in every row the lines at it paint from where its first stage's
+// those of its first and last stage, and that moves by the sweep step a stage at most (the bound
+// beside klossTorque() on how far T moves between two critical slips), between neighbours that do
+// not move the other way, is swept: in every row the lines at it paint from where its first stage's
 // line begins to where its last stage's ends (PolylineFamily::sweepAtHeights() says why), so
 // the pen paints that and holds the sample at its last stage, where every line drawn at it lies
 // within the sweep. A moving sample whose columns in the first and last stage are neighbours

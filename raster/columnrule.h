@@ -20,6 +20,9 @@ struct ColumnRule {
     double right;
     double offset;         // PixelPen::snapOffset()
     const int* heightGrid; // each height's grid row, or `outside` where the height lies outside
+    // The most columns a vertex may move from one polyline to the next for the rows its lines
+    // paint to overlap or touch from one to the next (PixelPen::narrowestRow()).
+    int sweepStep = 1;
     static constexpr int outside = std::numeric_limits<int>::min();
 
     // The column of (x, heights[i]) whose height's row is heightGrid[i], or `outside`.

@@ -53,9 +53,11 @@ PixelPen::PixelPen(int widthPixels)
             top_ = row;
         dot_.push_back(span);
     }
+    narrowestRow_ = width_;
     for (const Span& span : dot_) {
         dotLeft_ = std::min(dotLeft_, span.first);
         dotRight_ = std::max(dotRight_, span.last);
+        narrowestRow_ = std::min(narrowestRow_, span.last - span.first + 1);
     }
     nearFirst_ = ceilToInt(-r_ - centre_);
     nearLast_ = floorToInt(r_ - centre_);

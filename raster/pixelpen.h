@@ -74,6 +74,10 @@ public:
     // half the width.
     int reachBefore() const { return nearFirst_; }
     int reachAfter() const { return nearLast_; }
+    // The fewest pixels any row of any line holds: its dot's narrowest row. A row of a line holds
+    // the dot's row at either end that it crosses, and between the ends a row holds at least the
+    // pen's width.
+    int narrowestRow() const { return narrowestRow_; }
     // f(row, first, last) for each row of the dot at a grid point, when it lies wholly inside the
     // target.
     template <typename F> void forDotRows(const PixelTarget& target, QPoint at, F&& f) const {
@@ -177,6 +181,7 @@ private:
     std::vector<Span> dot_;
     int dotLeft_ = 0; // the columns of its widest rows
     int dotRight_ = 0;
+    int narrowestRow_ = 1;
     // The pixels whose centres lie within half the width of a grid line, on either side of it.
     int nearFirst_;
     int nearLast_;

@@ -175,8 +175,12 @@ void PolylineFamily::columnsAtHeights(std::span<const double> xs, int* columns) 
 }
 
 ColumnRule PolylineFamily::columnRule() const {
-    return {xFactor_, drawing_.bounds().left(), drawing_.bounds().right(),
-            drawing_.pen().snapOffset(), atHeights_.gridX.data()};
+    return {xFactor_,
+            drawing_.bounds().left(),
+            drawing_.bounds().right(),
+            drawing_.pen().snapOffset(),
+            atHeights_.gridX.data(),
+            drawing_.pen().narrowestRow()};
 }
 
 PaintedAtHeights PolylineFamily::keepPainted() {

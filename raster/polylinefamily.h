@@ -81,7 +81,7 @@ public:
     // vertex `index`, through a run of polylines in which each end keeps a column between its
     // columns in the run's first polyline, `from` and `to`, and its last, `fromLast` and
     // `toLast`, both ends moving the same way from the first to the last (or not at all), and
-    // each a column at a time at most.
+    // each by the column rule's sweep step at a time at most.
     struct Sweep {
         std::uint32_t index;
         int from;
@@ -90,12 +90,13 @@ public:
         int toLast;
     };
     // Paints what such lines paint in every polyline of their runs. Either side of a row of the
-    // pen's shape around a line moves one way as either end does, and by a column at most when
-    // an end moves by one, and every row holds a pixel (PixelPen::lineRows()): so each
-    // polyline's row lies between the first's and the last's, the rows of consecutive polylines
-    // overlap or touch, and together they run from where the first line begins to where the
-    // last one ends (the other way round when they move left). The polyline held is left as it
-    // was.
+    // pen's shape around a line moves one way as either end does, and by d columns at most when
+    // both ends move by d or less (the shape moved d columns is the line between ends moved d),
+    // and every row holds as many pixels as the pen's narrowest row, the sweep step, at least
+    // (PixelPen::lineRows(), PixelPen::narrowestRow()): so each polyline's row lies between the
+    // first's and the last's, the rows of consecutive polylines overlap or touch, and together
+    // they run from where the first line begins to where the last one ends (the other way round
+    // when they move left). The polyline held is left as it was.
     void sweepAtHeights(std::span<const Sweep> sweeps);
     // Vertices of the polyline held moved without drawing, by ascending index: every line at
     // their new places paints only what sweepAtHeights() painted.

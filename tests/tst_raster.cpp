@@ -491,13 +491,15 @@ void TestRaster::familySweptAsDrawnStageByStage_data() {
         QTest::addRow("width 2, moving %s", side) << QSize(90, 70) << 2 << way;
         QTest::addRow("width 3, moving %s", side) << QSize(90, 70) << 3 << way;
         QTest::addRow("width 4, twice the pixels, moving %s", side) << QSize(180, 140) << 4 << way;
+        QTest::addRow("width 5, moving %s", side) << QSize(225, 175) << 5 << way;
     }
 }
 
-// A run of polylines at the heights whose vertices all move one way, each by less than a device
-// pixel a polyline and some not at all: its first polyline and the sweep of every line paint
-// the pixels of every polyline drawn in full, the lines kept paint them again, and the polyline
-// held afterwards is the last one, as the changes that follow it show.
+// A run of polylines at the heights whose vertices all move one way, each by up to the columns of
+// the pen's narrowest row a polyline (the rule's sweep step) and some not at all: its first
+// polyline and the sweep of every line paint the pixels of every polyline drawn in full, the
+// lines kept paint them again, and the polyline held afterwards is the last one, as the changes
+// that follow it show.
 void TestRaster::familySweptAsDrawnStageByStage() {
     QFETCH(QSize, device);
     QFETCH(int, penWidth);
@@ -511,14 +513,18 @@ void TestRaster::familySweptAsDrawnStageByStage() {
         for (int i = 0; i < vertices; ++i)
             heights.push_back(40 + i * 1100.0 / vertices +
                               std::uniform_real_distribution<double>(-12, 12)(random));
-        // A device pixel is 1200 / width user units; a vertex moves up to 0.9 of one a polyline.
+        // A device pixel is 1200 / width user units; a vertex moves up to a tenth of one less than
+        // the sweep step a polyline, so that its column moves by the step at most.
         const double pixel = 1200.0 / device.width();
+        const double most = raster::PixelPen(penWidth).narrowestRow() - 0.1;
         std::vector<double> xs, speeds;
         for (int i = 0; i < vertices; ++i) {
-            xs.push_back(std::uniform_real_distribution<double>(300, 900)(random));
+            // Far enough from the edge they move to that they keep a column throughout.
+            xs.push_back(way > 0 ? std::uniform_real_distribution<double>(250, 650)(random)
+                                 : std::uniform_real_distribution<double>(550, 950)(random));
             speeds.push_back(std::uniform_int_distribution<int>(0, 4)(random) == 0
                                  ? 0
-                                 : way * std::uniform_real_distribution<double>(0, 0.9)(random) *
+                                 : way * std::uniform_real_distribution<double>(0, most)(random) *
                                        pixel);
         }
         const QPointF start(std::uniform_real_distribution<double>(400, 800)(random), 10);

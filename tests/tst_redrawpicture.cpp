@@ -92,6 +92,24 @@ void addSweepingPeakRows() {
                  {param::lambda, "3.6"},
                  {param::criticalSlip, "1e-5"}}
         << false << qreal(1);
+    // Stages whose samples move a few device pixels a stage at ratio 2, swept two columns a
+    // stage where they move one way.
+    for (const bool onlyLinear : {false, true}) {
+        QTest::addRow("N = %d, stages a few pixels apart, ratio 2%s", largeN,
+                      onlyLinear ? ", only the linear part" : "")
+            << Texts{{param::stages, QString::number(largeN)},
+                     {param::ratio, "1.001401"},
+                     {param::lambda, "3.285302"},
+                     {param::criticalSlip, "0.005775948"}}
+            << onlyLinear << qreal(2);
+        QTest::addRow("N = %d, peaks far apart sweeping down, ratio 2%s", largeN,
+                      onlyLinear ? ", only the linear part" : "")
+            << Texts{{param::stages, QString::number(largeN)},
+                     {param::ratio, "1.00082"},
+                     {param::lambda, "16.85616"},
+                     {param::criticalSlip, "6.091891e-06"}}
+            << onlyLinear << qreal(2);
+    }
     QTest::newRow("N = 8000, peaks sweeping up, q below 1, ratio 2")
         << Texts{{param::stages, "8000"},
                  {param::ratio, "0.998"},

@@ -1,8 +1,9 @@
 // The stage plan, without a pen: a run's first stage in full and each later stage's changes,
 // replayed onto what a pen would hold, give every vertex what the stage drawn in full needs. A
 // vertex that has a column, as its neighbours have, is in the stage's column; one between two
-// that lie beyond the same edge lies beyond it too; a swept one has its lines swept, each end a
-// column a stage at most, both the same way; any other is at the stage's very x.
+// that lie beyond the same edge lies beyond it too; a swept one has its lines swept, each end
+// moving by the rule's sweep step a stage at most, both the same way; any other is at the stage's
+// very x.
 
 #include "columnrule.h"
 #include "paintedrows.h"
@@ -24,7 +25,9 @@ namespace {
 // ten pixels beyond the image either way, every height inside.
 struct CanvasRule {
     std::array<int, samplesPerStage> heightRows{};
-    raster::ColumnRule rule{849 / 1200.0, -10, 859, 0.5, heightRows.data()}; // a 2-pixel pen
+    // a 2-pixel pen, whose every row holds two pixels at least
+    raster::ColumnRule rule{
+        849 / 1200.0, -10, 859, 0.5, heightRows.data(), raster::PixelPen(2).narrowestRow()};
 };
 
 std::array<double, samplesPerStage> sampleSlips() {
@@ -93,9 +96,12 @@ void TestStagePlan::changesGiveEveryStage_data() {
         {"critical slips sweeping fast", 3.6, 0.01, 1.0005, 1000},
         {"critical slips beyond standstill", 2.0, 300.0, 0.9995, 1000},
         {"every stage the same", 2.0, 0.16, 1.0, 1000},
-        // Lines swept only where each end moves a column a stage at most, the same way: stages
-        // about a column apart, and the run's peaks between two samples, which move apart.
+        // Lines swept only where each end moves by the sweep step a stage at most, the same way:
+        // stages about one, two and three columns apart, and the run's peaks between two
+        // samples, which move apart.
         {"critical slips a column a stage apart", 3.6, 0.01, 1.004, 1000},
+        {"critical slips two columns a stage apart", 3.6, 0.01, 1.008, 1000},
+        {"critical slips three columns a stage apart", 3.6, 0.01, 1.012, 1000},
         {"peaks between two samples", 3.6, 0.01002, 1.0012, 1000},
     };
     // Each with its lines swept and without.
@@ -137,7 +143,7 @@ void TestStagePlan::changesGiveEveryStage() {
     }
     // A swept line's ends: their columns in the first and last stage as given, the two moving
     // the same way from the first to the last or not at all, and in every stage a column between
-    // those, at most one from the stage before's.
+    // those, at most the sweep step from the stage before's.
     for (const auto& sweep : r.sweeps) {
         const int j = int(sweep.index);
         const std::array<int, 2> firstColumns = {sweep.from, sweep.to};
@@ -154,7 +160,7 @@ void TestStagePlan::changesGiveEveryStage() {
             for (int t = 1; t < stagesPerRun; ++t) {
                 const int column = columnOf(exactX(sample, t));
                 const int step = column - columnOf(exactX(sample, t - 1));
-                QVERIFY2(column >= least && column <= most && std::abs(step) <= 1,
+                QVERIFY2(column >= least && column <= most && std::abs(step) <= rule.sweepStep,
                          qPrintable(QStringLiteral("sample %1, stage %2").arg(sample).arg(t)));
             }
         }
