@@ -59,16 +59,18 @@ void DeviceDrawing::fill(std::span<const PixelPen::RowSpan> spans, QRgb colour,
         const int last = std::min(span.last, pixels_.width - 1);
         if (span.row < 0 || span.row >= pixels_.height || first > last)
             continue;
+        // A row known painted changes nothing: where stages sweep over the same region, most of
+        // the rows swept are.
+        if (rows && rows->coversRow(span.row, first, last))
+            continue;
         QRgb* line = pixels_.bits + qsizetype(span.row) * pixels_.stride;
-        int changedFirst = last + 1;
-        int changedLast = first - 1;
-        for (int u = first; u <= last; ++u) {
-            if (line[u] != colour) {
-                changedFirst = std::min(changedFirst, u);
-                changedLast = u;
-                line[u] = colour;
-            }
-        }
+        int changedFirst = first;
+        while (changedFirst <= last && line[changedFirst] == colour)
+            ++changedFirst;
+        int changedLast = last;
+        while (changedLast >= changedFirst && line[changedLast] == colour)
+            --changedLast;
+        std::fill(line + changedFirst, line + changedLast + 1, colour);
         if (changedFirst <= changedLast) {
             const std::array<QPoint, 2> ends = {QPoint(changedFirst, span.row),
                                                 QPoint(changedLast, span.row)};
