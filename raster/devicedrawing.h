@@ -79,6 +79,8 @@ public:
     void fill(std::span<const PixelPen::RowSpan> spans, QRgb colour, PaintedRows* rows) const;
 
     int imageHeight() const { return pixels_.height; }
+    // From now on long bands skip the rows `rows` covers and tell it of those they paint.
+    void keepPainted(PaintedRows& rows) { pixels_.painted = &rows; }
     // Tells `rows` of the dots at the grid points, painted in their colour.
     void markDots(PaintedRows& rows, std::span<const QPoint> grid) const {
         for (const QPoint point : grid)

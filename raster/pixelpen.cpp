@@ -84,6 +84,22 @@ inline bool fillRow(const PixelTarget& target, int row, int first, int last, QRg
     return differ != 0;
 }
 
+// fillRow() of a long band's row: a row known painted is left alone, and the row painted is
+// told to what keeps the painted rows. The long lines of a family (those that run steeply into
+// or out of the canvas) paint rows that many of its stages paint again.
+inline bool fillBandRow(const PixelTarget& target, int row, int first, int last, QRgb colour) {
+    if (!target.painted)
+        return fillRow(target, row, first, last, colour);
+    first = std::max(first, 0);
+    last = std::min(last, target.width - 1);
+    if (row < 0 || row >= target.height || first > last ||
+        target.painted->coversRow(row, first, last))
+        return false;
+    const bool changed = fillRow(target, row, first, last, colour);
+    target.painted->add(row, first, last);
+    return changed;
+}
+
 } // namespace
 
 bool PixelPen::dotCut(const PixelTarget& target, QPoint at, QRgb colour) const {
@@ -145,7 +161,7 @@ bool PixelPen::band(const PixelTarget& target, QPoint from, QPoint to, QRgb colo
     bool changed = false;
     forBandRows(dx, dy, std::max(rows.first, -ay), std::min(rows.last, target.height - 1 - ay),
                 [&](int row, int first, int last) {
-                    changed |= fillRow(target, ay + row, ax + first, ax + last, colour);
+                    changed |= fillBandRow(target, ay + row, ax + first, ax + last, colour);
                 });
     return changed;
 }

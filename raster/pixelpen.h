@@ -1,5 +1,7 @@
 #pragma once
 
+#include "paintedrows.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
@@ -18,6 +20,9 @@ struct PixelTarget {
     qsizetype stride; // in pixels
     int width;
     int height;
+    // Where a family of curves keeps what it has painted in its one colour: long bands skip the
+    // rows it covers and tell it of the rows they paint.
+    PaintedRows* painted = nullptr;
 };
 
 // A round pen a whole number of device pixels wide, drawing without antialiasing: a pixel is

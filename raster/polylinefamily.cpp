@@ -186,6 +186,7 @@ ColumnRule PolylineFamily::columnRule() const {
 PaintedAtHeights PolylineFamily::keepPainted() {
     if (!painted_) {
         painted_.emplace(drawing_.imageHeight());
+        drawing_.keepPainted(*painted_);
     }
     const QPoint start = drawing_.pen().snap(startDevice_);
     return {&*painted_, atHeights_.gridY.data(),      start.y(),
