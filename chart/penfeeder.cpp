@@ -35,7 +35,7 @@ void PenFeeder::handOn(const RunPlan& r) {
         has[n] = true;
         for (int j = 0; j < n; ++j)
             has[j] = columns[j] != PolylineFamily::noColumn;
-        marked_.assign(markRoom(std::size_t(n)), 0);
+        refill(marked_, markRoom(std::size_t(n)), 0);
         unsigned char* marked = marked_.data();
         const int* given = columns_.data();
         // Left as it is, too, where it and its neighbours lie beyond one edge, as given and
@@ -83,7 +83,10 @@ void PenFeeder::handOn(const RunPlan& r) {
 void PenFeeder::sweep(const RunPlan& r) {
     if (r.sweeps.empty() && r.placed.empty())
         return;
-    curves_.sweepAtHeights(r.sweeps);
+    if (r.sweptRows.empty())
+        curves_.sweepAtHeights(r.sweeps);
+    else
+        curves_.fillSwept(r.sweptRows);
     curves_.placeAtHeights(r.placed);
     signed char* held = heldSides_.data() + 1;
     for (const Change& change : r.placed) {

@@ -180,9 +180,10 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
     if (!wholeStages)
         items = joinedRuns(items, sks, stagesPerSweepingRun,
                            StagePlan::sweepingLogStep(curves.columnRule(), family.lambda));
-    const StagePlan plan(
-        curves.columnRule(), curves.startHasColumn(), slips, family.lambda, sks, wholeStages,
-        wholeStages ? raster::PaintedAtHeights{} : curves.keepPainted(), !wholeStages);
+    const StagePlan plan(curves.columnRule(), curves.startHasColumn(), slips, family.lambda, sks,
+                         wholeStages,
+                         wholeStages ? raster::PaintedAtHeights{} : curves.keepPainted(),
+                         !wholeStages, curves.sweptRows());
     PenFeeder feeder(curves);
     // Each job up to runsPerJob runs, and up to as many stages as that many runs of the usual
     // length: joined runs make fewer jobs, not longer ones, so that the pen waits no longer for

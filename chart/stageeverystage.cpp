@@ -33,7 +33,7 @@ IN_BOTH_FORMS void StagePlan::computeEveryStage(const StageRun& run, const RunEn
     }
     const std::size_t count = out.places.size();
     if (count == 0) {
-        out.stageEnds.assign(std::size_t(later), 0);
+        refill(out.stageEnds, std::size_t(later), 0);
         return;
     }
     raster::clearWideVectorState();
@@ -80,7 +80,7 @@ IN_BOTH_FORMS void StagePlan::computeEveryStage(const StageRun& run, const RunEn
     signed char* representedSide = out.representedSides.data();
     for (std::size_t f = 0; f < count; ++f)
         representedSide[f] = static_cast<signed char>(rule_.beyond(firstStage.xs[samples[f]]));
-    out.marked.assign(markRoom(count), 0);
+    refill(out.marked, markRoom(count), 0);
     unsigned char* marked = out.marked.data();
     for (int t = 1; t <= later; ++t) {
         computeStage(t);
@@ -154,7 +154,7 @@ void StagePlan::handOnTransitions(const StageRun& run, const Locating& locating,
                                   const EveryStage& everyStage, HandingOn& handing,
                                   RunPlan& r) const {
     const int later = run.stages - 1;
-    handing.stageStarts.assign(std::size_t(later) + 2, 0);
+    refill(handing.stageStarts, std::size_t(later) + 2, 0);
     for (const Transition& transition : locating.transitions)
         ++handing.stageStarts[transition.stage + 1];
     for (int t = 1; t <= later + 1; ++t)
@@ -167,6 +167,7 @@ void StagePlan::handOnTransitions(const StageRun& run, const Locating& locating,
         for (const Transition& transition : locating.transitions)
             r.changes[handing.stageStarts[transition.stage]++] = {transition.sample,
                                                                   transition.column, transition.x};
+        reserveGrowing(r.stageEnds, std::size_t(later));
         r.stageEnds.assign(handing.stageStarts.begin() + 1,
                            handing.stageStarts.begin() + later + 1);
         return;

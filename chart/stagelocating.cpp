@@ -19,7 +19,7 @@ IN_BOTH_FORMS void StagePlan::locateChanges(const StageRun& run, const RunEnds& 
     const int later = run.stages - 1;
     const std::size_t moving = settling.moving.size();
     out.transitions.clear();
-    out.located.assign(moving, 0);
+    refill(out.located, moving, 0);
     Guesses& g = out.guesses;
     g.place.clear();
     const SlipBox wholeRun = SlipBox::spanning(0, 0, sk[0], sk[later]);

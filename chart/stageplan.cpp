@@ -49,9 +49,9 @@ IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, const RunEnds& ends,
     const double* sk = sks_.data() + run.first;
     const double skFirst = sk[0];
     const double skLast = sk[run.stages - 1];
-    s.lowColumns.assign(std::size_t(n), noColumn);
-    s.highColumns.assign(std::size_t(n), noColumn);
-    s.beyond.assign(std::size_t(n) + 2, 0);
+    refill(s.lowColumns, std::size_t(n), noColumn);
+    refill(s.highColumns, std::size_t(n), noColumn);
+    refill(s.beyond, std::size_t(n) + 2, 0);
     signed char* beyond = s.beyond.data() + 1;
     const bool bounded = monotone(sk, run.stages);
     if (bounded) {
@@ -251,6 +251,8 @@ void StagePlan::findSweeps(const StageRun& run, const RunEnds& ends, FirstStage 
             continue;
         r.sweeps.push_back({std::uint32_t(j), j > 0 ? firstColumns[j - 1] : 0, firstColumns[j],
                             j > 0 ? lastColumns[j - 1] : 0, lastColumns[j]});
+        if (sweptRows_)
+            sweptRows_.append(r.sweeps.back(), r.sweptRows, s.firstRows, s.lastRows);
     }
     for (int j = 0; j < n; ++j) {
         if (!swept[j])
@@ -275,8 +277,9 @@ IN_BOTH_FORMS void StagePlan::computeRunBody(const StageRun& run, RunPlan& r, bo
         r.firstXs[j] = numbers::singlePrecision(plotX(ends.firstTorques[j]));
     r.stageEnds.clear();
     r.sweeps.clear();
+    r.sweptRows.clear();
     r.placed.clear();
-    r.swept.assign(std::size_t(n), 0);
+    refill(r.swept, std::size_t(n), 0);
     r.wholeStages = wholeStages_;
     if (wholeStages_) {
         r.laterXs.resize(std::size_t(later) * n);

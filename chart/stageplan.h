@@ -70,6 +70,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace chart {
@@ -157,6 +158,8 @@ struct Settling {
     std::vector<int> lastColumns;
     std::vector<signed char> directions;
     std::vector<unsigned char> oneWay, lineSwept;
+    // ... and the rows of each swept line's first and last stage
+    std::vector<raster::PixelPen::RowSpan> firstRows, lastRows;
 };
 
 // The moving samples whose one change of column is located, and their changes.
@@ -215,21 +218,26 @@ struct RunPlan {
     std::vector<raster::PolylineFamily::Sweep> sweeps;
     std::vector<Change> placed;
     std::vector<unsigned char> swept;
+    // The rows the sweeps paint, where the plan was given the family's SweptRows: worked out
+    // here, beside the pen, rather than by it.
+    std::vector<raster::PixelPen::RowSpan> sweptRows;
     PlanSteps steps;
 };
 
 // Plans runs of the stages whose critical slips are `sks`, sampled at `slips`, for a pen whose
 // columns follow `rule` and whose start has a column or not, with the lines swept where
-// `sweeping` (stageplan.cpp says where that pays). Safe to use from several threads at
-// once, each with a RunPlan of its own.
+// `sweeping` (stageplan.cpp says where that pays), and their rows worked out where `sweptRows`
+// is a family's. Safe to use from several threads at once, each with a RunPlan of its own.
 class StagePlan {
 public:
     StagePlan(const raster::ColumnRule& rule, bool startHasColumn, std::span<const double> slips,
               double lambda, std::span<const double> sks, bool wholeStages,
-              const raster::PaintedAtHeights& painted = {}, bool sweeping = false)
+              const raster::PaintedAtHeights& painted = {}, bool sweeping = false,
+              raster::PolylineFamily::SweptRows sweptRows = {})
         : rule_(rule)
         , painted_(painted)
         , sweeping_(sweeping)
+        , sweptRows_(sweptRows)
         , slips_(slips)
         , lambda_(lambda)
         , sks_(sks)
@@ -239,7 +247,8 @@ public:
     void computeRun(const StageRun& run, RunPlan& r) const;
 
     // About the largest step of ln |sk| from a stage to the next at which a sample with a column
-    // under `rule` can still be swept: its x then moves half a device pixel at most.
+    // under `rule` can still be swept: its x then moves half a device pixel less than the rule's
+    // sweep step at most.
     static double sweepingLogStep(const raster::ColumnRule& rule, double lambda);
 
     static constexpr int noColumn = raster::ColumnRule::outside;
@@ -288,6 +297,7 @@ private:
     const raster::ColumnRule rule_;
     const raster::PaintedAtHeights painted_;
     const bool sweeping_; // whether lines are swept
+    const raster::PolylineFamily::SweptRows sweptRows_;
     const std::span<const double> slips_;
     const double lambda_;
     const std::span<const double> sks_;
@@ -301,6 +311,20 @@ template <typename T> T* room(std::vector<T>& v, std::size_t n) {
     if (v.size() < n)
         v.resize(n);
     return v.data();
+}
+
+// Room for n values in v grown as push_back() grows it, by half again at least: assign() alone
+// takes room for exactly n, so that the runs of a chart with a sample or a stage more than the
+// run before (the linear part of stages moving apart) would each take new memory.
+template <typename T> void reserveGrowing(std::vector<T>& v, std::size_t n) {
+    if (v.capacity() < n)
+        v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
+}
+
+// v holding n copies of value, in room grown by reserveGrowing().
+template <typename T> void refill(std::vector<T>& v, std::size_t n, std::type_identity_t<T> value) {
+    reserveGrowing(v, n);
+    v.assign(n, value);
 }
 
 } // namespace chart

@@ -295,29 +295,39 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
         lastPoint_ = QPointF(changes.back().x, heights_[n - 1]);
 }
 
+void PolylineFamily::SweptRows::append(const Sweep& sweep, std::vector<PixelPen::RowSpan>& rows,
+                                       std::vector<PixelPen::RowSpan>& first,
+                                       std::vector<PixelPen::RowSpan>& last) const {
+    const std::size_t i = sweep.index + 1;
+    const bool fromStart = i == 1;
+    const int fromRow = fromStart ? start_.y() : heightRows_[i - 2];
+    const int toRow = heightRows_[i - 1];
+    const int from = fromStart ? start_.x() : sweep.from;
+    const int fromLast = fromStart ? start_.x() : sweep.fromLast;
+    const bool rightward = fromLast > from || sweep.toLast > sweep.to;
+    pen_->lineRows({from, fromRow}, {sweep.to, toRow}, first);
+    pen_->lineRows({fromLast, fromRow}, {sweep.toLast, toRow}, last);
+    // Both lines reach the same rows: those of their ends' dots and those between.
+    const std::size_t count = std::min(first.size(), last.size());
+    for (std::size_t k = 0; k < count; ++k)
+        rows.push_back(rightward ? PixelPen::RowSpan{first[k].row, first[k].first, last[k].last}
+                                 : PixelPen::RowSpan{first[k].row, last[k].first, first[k].last});
+}
+
+PolylineFamily::SweptRows PolylineFamily::sweptRows() const {
+    return {drawing_.pen(), atHeights_.gridY.data(), drawing_.pen().snap(startDevice_)};
+}
+
 void PolylineFamily::sweepAtHeights(std::span<const Sweep> sweeps) {
-    const Vertices& v = previous_;
-    for (const Sweep& sweep : sweeps) {
-        const std::size_t i = sweep.index + 1;
-        const bool fromStart = i == 1;
-        const int fromRow = fromStart ? v.gridY[0] : atHeights_.gridY[i - 2];
-        const int toRow = atHeights_.gridY[i - 1];
-        const int from = fromStart ? v.gridX[0] : sweep.from;
-        const int fromLast = fromStart ? v.gridX[0] : sweep.fromLast;
-        const bool rightward = fromLast > from || sweep.toLast > sweep.to;
-        drawing_.pen().lineRows({from, fromRow}, {sweep.to, toRow}, firstRows_);
-        drawing_.pen().lineRows({fromLast, fromRow}, {sweep.toLast, toRow}, lastRows_);
-        // Both lines reach the same rows: those of their ends' dots and those between.
-        const std::size_t rows = std::min(firstRows_.size(), lastRows_.size());
-        firstRows_.resize(rows);
-        for (std::size_t k = 0; k < rows; ++k) {
-            const PixelPen::RowSpan& first = firstRows_[k];
-            const PixelPen::RowSpan& last = lastRows_[k];
-            firstRows_[k] = rightward ? PixelPen::RowSpan{first.row, first.first, last.last}
-                                      : PixelPen::RowSpan{first.row, last.first, first.last};
-        }
-        drawing_.fill(firstRows_, colour_, painted_ ? &*painted_ : nullptr);
-    }
+    const SweptRows rows = sweptRows();
+    sweptRows_.clear();
+    for (const Sweep& sweep : sweeps)
+        rows.append(sweep, sweptRows_, firstRows_, lastRows_);
+    fillSwept(sweptRows_);
+}
+
+void PolylineFamily::fillSwept(std::span<const PixelPen::RowSpan> rows) {
+    drawing_.fill(rows, colour_, painted_ ? &*painted_ : nullptr);
 }
 
 void PolylineFamily::placeAtHeights(std::span<const Change> changes) {

@@ -98,6 +98,31 @@ public:
     // they run from where the first line begins to where the last one ends (the other way round
     // when they move left). The polyline held is left as it was.
     void sweepAtHeights(std::span<const Sweep> sweeps);
+    // The rows sweepAtHeights() paints, worked out on any thread, so that a plan made beside the
+    // pen can hand them on: a value valid while the family lives.
+    class SweptRows {
+    public:
+        SweptRows() = default;
+        // Whether there is a family to work the rows out for.
+        explicit operator bool() const { return pen_ != nullptr; }
+        // The rows of the sweep appended to `rows`; `first` and `last` are room to work in.
+        void append(const Sweep& sweep, std::vector<PixelPen::RowSpan>& rows,
+                    std::vector<PixelPen::RowSpan>& first,
+                    std::vector<PixelPen::RowSpan>& last) const;
+
+    private:
+        friend class PolylineFamily;
+        SweptRows(const PixelPen& pen, const int* heightRows, QPoint start)
+            : pen_(&pen)
+            , heightRows_(heightRows)
+            , start_(start) {}
+        const PixelPen* pen_ = nullptr;
+        const int* heightRows_ = nullptr; // each height's grid row
+        QPoint start_;                    // the start's grid point
+    };
+    SweptRows sweptRows() const;
+    // sweepAtHeights() of sweeps whose rows SweptRows gave.
+    void fillSwept(std::span<const PixelPen::RowSpan> rows);
     // Vertices of the polyline held moved without drawing, by ascending index: every line at
     // their new places paints only what sweepAtHeights() painted.
     void placeAtHeights(std::span<const Change> changes);
@@ -155,7 +180,8 @@ private:
     std::size_t runLastVertex_ = 0;
     bool painted(std::size_t i) const;
     ReducedPolyline run_;
-    std::vector<PixelPen::RowSpan> firstRows_, lastRows_; // while sweepAtHeights() draws
+    std::vector<PixelPen::RowSpan> sweptRows_, firstRows_,
+        lastRows_; // while sweepAtHeights() draws
     std::optional<PaintedRows> painted_;
     std::optional<DeviceDrawing::GridLine> lastClipped_; // the last line drawn clipped
 };
