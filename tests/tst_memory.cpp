@@ -175,13 +175,15 @@ void TestMemory::redrawWithoutMemoryLeavesTheWindowAsItWas() {
     QVERIFY(!fixture.form().CURVE->strokes().incomplete());
 }
 
-// The lines kept for a printer grow past a megabyte at this chart, whose stages shrink into the
-// T = 0 column by the thousand, long after its samples were computed: the chart is drawn, and a
-// page would show its image.
+// The lines kept for a printer grow past a megabyte at this chart, whose peaks run down through
+// every sample and whose stages then shrink into the T = 0 column by the thousand, long after
+// its samples were computed: the chart is drawn, and a page would show its image.
 void TestMemory::linesForAPrinterWithoutMemoryAreGivenUp() {
     WindowFixture fixture;
     setLargeChart(fixture);
-    fixture.field(ratio)->setText(QStringLiteral("0.99"));
+    fixture.field(ratio)->setText(QStringLiteral("0.995"));
+    fixture.field(lambda)->setText(QStringLiteral("3.6"));
+    fixture.field(criticalSlip)->setText(QStringLiteral("1e4"));
     const QImage before = fixture.form().CURVE->image();
     {
         const MemoryRunsOut memory(std::size_t(1) << 20);
