@@ -161,6 +161,8 @@ void setUpApplication(QApplication& application) {
     // arena of its own, up to eight for each core, and every arena keeps what it once held; two
     // keep the largest chart's memory about a sixth lower (tst_memory) at no cost to the redraw.
     static_cast<void>(mallopt(M_ARENA_MAX, 2));
+    static_cast<void>(mallopt(M_TRIM_THRESHOLD, 64 << 20));
+    static_cast<void>(mallopt(M_MMAP_THRESHOLD, 32 << 20));
     QApplication::setApplicationName(toolkit::applicationTitle);
     // WenQuanYi Micro Hei draws Latin, Greek and Chinese alike and reaches each of its glyphs from
     // one character only. Qt's PDF writer names a glyph by the first character that reaches it,

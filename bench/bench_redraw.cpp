@@ -24,6 +24,7 @@
 #include "readout_cases.h"
 #include "redraw.h"
 #include "sizing_cases.h"
+#include "startup.h"
 #include "vectorstate.h"
 
 #include <QApplication>
@@ -336,7 +337,9 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_FONTDIR"))
         setenv("QT_QPA_FONTDIR", "/usr/share/fonts", 1);
     QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
+    // As the program sets itself up: its font, and its allocator's settings, which the redraw's
+    // memory depends on.
+    app::setUpApplication(app);
 
     // Nine repetitions of at least 0.1 s each unless told otherwise; given here rather than to
     // each case, so that the cases keep their plain names.
