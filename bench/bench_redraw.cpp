@@ -258,6 +258,11 @@ void registerRedraws() {
     hard.push_back({"3.285302", "0.005775948", "1.001401"});
     hard.push_back({"35543.32", "0.1352564", "0.9995647"});
     hard.push_back({"16.85616", "6.091891e-06", "1.00082"});
+    // ... and once the pen swept two columns a stage: peaks just within the canvas, stages a
+    // few columns apart at ratio 2, and the linear part at ratio 1.
+    hard.push_back({"3.615402", "144.0696", "0.9977152"});
+    hard.push_back({"3.697402", "6.778394e-06", "1.002767"});
+    hard.push_back({"5.454245", "0.04090729", "1.001599"});
     for (const char* N : {"32767", "1000"})
         for (const Hard& chart : hard)
             for (const int ratio : {1, 2})

@@ -8,6 +8,7 @@
 
 #include "chartfixture.h"
 #include "redraw.h"
+#include "startup.h"
 
 #include <QApplication>
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    app::setUpApplication(app); // the allocator as the program sets it
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
     Draws draws(argc > 2 ? unsigned(std::atol(argv[2])) : 20270105u);
     for (const qreal ratio : {1.0, 2.0}) {
