@@ -159,6 +159,10 @@ namespace {
 double sweptStepPixels(const raster::ColumnRule& rule) {
     return rule.sweepStep - 0.5;
 }
+// The same for the rule's inner sweep step.
+double innerSweptStepPixels(const raster::ColumnRule& rule) {
+    return rule.innerSweepStep - 0.5;
+}
 
 // Device pixels along x per unit of torque.
 double pixelsPerTorque(const raster::ColumnRule& rule) {
@@ -213,14 +217,21 @@ void StagePlan::findSweeps(const StageRun& run, const RunEnds& ends, FirstStage 
     columnsAt({lastXs, std::size_t(n)}, lastColumns);
     s.directions.resize(std::size_t(n) + 1);
     s.oneWay.resize(std::size_t(n) + 1);
+    s.innerWay.resize(std::size_t(n) + 1);
+    s.monotone.resize(std::size_t(n) + 1);
     s.lineSwept.resize(std::size_t(n) + 1);
     signed char* direction = s.directions.data() + 1;
     unsigned char* oneWay = s.oneWay.data() + 1;
+    unsigned char* innerWay = s.innerWay.data() + 1;
+    unsigned char* monotone = s.monotone.data();
     unsigned char* lineSwept = s.lineSwept.data();
     const unsigned char* always = s.alwaysInside.data() + 1;
     unsigned char* settled = s.settled.data();
     direction[-1] = 0;
     oneWay[-1] = startHasColumn_;
+    innerWay[-1] = startHasColumn_;
+    // The wider step needs the rows of the samples, which only a family's swept rows know.
+    const double innerStep = sweptRows_ ? innerSweptStepPixels(rule_) : sweptStepPixels(rule_);
     // The columns a sample takes through the run, by the bound that allows for every rounding,
     // are those between its first and last stage's: the lines of every stage lie between the
     // first's and the last's, each end moving as little as a rounding of x near a column's edge.
@@ -234,11 +245,31 @@ void StagePlan::findSweeps(const StageRun& run, const RunEnds& ends, FirstStage 
             torqueChangeBound(lambda_, logStep, std::max(std::abs(first[j]), std::abs(last[j])));
         const bool between = lowColumns[j] == std::min(firstColumns[j], lastColumns[j]) &&
                              highColumns[j] == std::max(firstColumns[j], lastColumns[j]);
-        oneWay[j] = always[j] & !wholeRun.atSlip(slips_[j]).peakWithin() &
-                    (step <= sweptStepPixels(rule_)) & between;
+        innerWay[j] =
+            always[j] & !wholeRun.atSlip(slips_[j]).peakWithin() & (step <= innerStep) & between;
+        // ... and the column fixed, or moving by the sweep step a stage at most
+        oneWay[j] =
+            innerWay[j] & ((step <= sweptStepPixels(rule_)) | (firstColumns[j] == lastColumns[j]));
     }
+    // The line to sample j runs one way, by the inner step a stage at most, where both its ends
+    // do: its rows overlap or touch from stage to stage in all but the outermost row beyond
+    // either end. That row is swept too where its end keeps to the sweep step, or where the
+    // next line out from that end runs so too and ends a row further out: every row of that
+    // line's but its own outermost holds the inner step, so it paints a run of columns through
+    // the stages, and that run holds the end's dot in the first and last stage and so every
+    // column between its dots in consecutive stages, where the outermost row could leave a gap.
     for (int j = 0; j < n; ++j)
-        lineSwept[j] = oneWay[j - 1] & oneWay[j] & (direction[j - 1] * direction[j] >= 0);
+        monotone[j] = innerWay[j - 1] & innerWay[j] & (direction[j - 1] * direction[j] >= 0);
+    const auto rowOf = [this](int j) { return j < 0 ? sweptRows_.startRow() : sweptRows_.row(j); };
+    for (int j = 0; j < n; ++j) {
+        if (!monotone[j] || (oneWay[j - 1] && oneWay[j])) {
+            lineSwept[j] = monotone[j];
+            continue;
+        }
+        const bool below = j + 1 < n && monotone[j + 1] && rowOf(j + 1) > rowOf(j);
+        const bool above = j >= 1 && monotone[j - 1] && rowOf(j - 1) > rowOf(j - 2);
+        lineSwept[j] = (oneWay[j] || below) && (oneWay[j - 1] || above);
+    }
     lineSwept[n] = 1;
     unsigned char* swept = r.swept.data();
     // Only where the sample changes column more than once: one that changes once is located at

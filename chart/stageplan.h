@@ -157,7 +157,7 @@ struct Settling {
     std::vector<double> lastXs;
     std::vector<int> lastColumns;
     std::vector<signed char> directions;
-    std::vector<unsigned char> oneWay, lineSwept;
+    std::vector<unsigned char> oneWay, innerWay, monotone, lineSwept;
     // ... and the rows of each swept line's first and last stage
     std::vector<raster::PixelPen::RowSpan> firstRows, lastRows;
 };

@@ -23,6 +23,9 @@ struct ColumnRule {
     // The most columns a vertex may move from one polyline to the next for the rows its lines
     // paint to overlap or touch from one to the next (PixelPen::narrowestRow()).
     int sweepStep = 1;
+    // The most for the rows to overlap or touch in all but the outermost row beyond either end
+    // (PixelPen::narrowestInnerRow()).
+    int innerSweepStep = 1;
     static constexpr int outside = std::numeric_limits<int>::min();
 
     // The column of (x, heights[i]) whose height's row is heightGrid[i], or `outside`.

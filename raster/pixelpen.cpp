@@ -54,10 +54,14 @@ PixelPen::PixelPen(int widthPixels)
         dot_.push_back(span);
     }
     narrowestRow_ = width_;
-    for (const Span& span : dot_) {
+    narrowestInnerRow_ = width_;
+    for (std::size_t k = 0; k < dot_.size(); ++k) {
+        const Span& span = dot_[k];
         dotLeft_ = std::min(dotLeft_, span.first);
         dotRight_ = std::max(dotRight_, span.last);
         narrowestRow_ = std::min(narrowestRow_, span.last - span.first + 1);
+        if (k > 0 && k + 1 < dot_.size())
+            narrowestInnerRow_ = std::min(narrowestInnerRow_, span.last - span.first + 1);
     }
     nearFirst_ = ceilToInt(-r_ - centre_);
     nearLast_ = floorToInt(r_ - centre_);

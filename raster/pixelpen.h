@@ -83,6 +83,9 @@ public:
     // the dot's row at either end that it crosses, and between the ends a row holds at least the
     // pen's width.
     int narrowestRow() const { return narrowestRow_; }
+    // The fewest pixels any row of any line holds but the outermost row beyond either end: its
+    // dot's narrowest row but the top and bottom one, and the pen's width.
+    int narrowestInnerRow() const { return narrowestInnerRow_; }
     // f(row, first, last) for each row of the dot at a grid point, when it lies wholly inside the
     // target.
     template <typename F> void forDotRows(const PixelTarget& target, QPoint at, F&& f) const {
@@ -187,6 +190,7 @@ private:
     int dotLeft_ = 0; // the columns of its widest rows
     int dotRight_ = 0;
     int narrowestRow_ = 1;
+    int narrowestInnerRow_ = 1;
     // The pixels whose centres lie within half the width of a grid line, on either side of it.
     int nearFirst_;
     int nearLast_;

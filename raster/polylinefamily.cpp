@@ -180,7 +180,8 @@ ColumnRule PolylineFamily::columnRule() const {
             drawing_.bounds().right(),
             drawing_.pen().snapOffset(),
             atHeights_.gridX.data(),
-            drawing_.pen().narrowestRow()};
+            drawing_.pen().narrowestRow(),
+            drawing_.pen().narrowestInnerRow()};
 }
 
 PaintedAtHeights PolylineFamily::keepPainted() {

@@ -105,6 +105,9 @@ public:
         SweptRows() = default;
         // Whether there is a family to work the rows out for.
         explicit operator bool() const { return pen_ != nullptr; }
+        // The grid rows of the start and of the vertex at each height.
+        int startRow() const { return start_.y(); }
+        int row(std::size_t index) const { return heightRows_[index]; }
         // The rows of the sweep appended to `rows`; `first` and `last` are room to work in.
         void append(const Sweep& sweep, std::vector<PixelPen::RowSpan>& rows,
                     std::vector<PixelPen::RowSpan>& first,
