@@ -162,7 +162,7 @@ void setUpApplication(QApplication& application) {
     // keep the largest chart's memory about a sixth lower (tst_memory) at no cost to the redraw.
     static_cast<void>(mallopt(M_ARENA_MAX, 2));
     // A redraw of many stages takes and frees megabytes; given back to the system after each, they
-    // were taken again page by page by the next, a tenth of its time on a sharp screen
+    // were taken again page by page by the next
     // (BM_RedrawHard/32767/16.85616/6.091891e-06/1.00082/2/0). Kept, they are reused.
     static_cast<void>(mallopt(M_TRIM_THRESHOLD, 64 << 20));
     static_cast<void>(mallopt(M_MMAP_THRESHOLD, 32 << 20));
