@@ -16,6 +16,7 @@ void PenFeeder::handOn(const RunPlan& r) {
         for (std::size_t t = 0; t < stages; ++t)
             curves_.addAtHeights({r.laterXs.data() + t * n, std::size_t(n)});
         count_ = -1; // the columns were not looked at
+        drawTails(r);
         return;
     }
     sides_.resize(std::size_t(n) + 2);
@@ -76,6 +77,15 @@ void PenFeeder::handOn(const RunPlan& r) {
         }
         begin = end;
     }
+    drawTails(r);
+}
+
+// Each stage's samples beyond the run's, from the run's last one: apart from the family, which
+// holds the run's samples only; all in one colour, so in any order.
+void PenFeeder::drawTails(const RunPlan& r) {
+    const std::size_t last = r.firstXs.size() - 1;
+    for (const StageTail& tail : r.tails)
+        curves_.drawApart({r.tailXs.data() + tail.begin, tail.count}, last);
 }
 
 // The run's swept lines painted, and its swept vertices placed where its last stage puts them,

@@ -29,6 +29,7 @@ public:
 
 private:
     void sweep(const RunPlan& r);
+    void drawTails(const RunPlan& r);
 
     raster::PolylineFamily& curves_;
     const bool startHasColumn_;

@@ -26,6 +26,11 @@ namespace {
 // A chart of fewer stages is drawn fastest stage by stage.
 constexpr std::size_t fewStages = 64;
 
+// Stages whose sample counts differ by up to this many are planned as one run, the samples they
+// all have by the run's plan and each stage's further ones drawn apart as its tail: in the linear
+// part of stages moving apart a stage has a sample more every few stages, and runs of equal counts
+// were too short to sweep (BM_RedrawHard/32767/4/0.1/1.0001/2/1).
+constexpr int tailSamples = 8;
 // Runs planned as one job, so that threads meet seldom.
 constexpr int runsPerJob = 8;
 // Stages looked at as one job before any is planned.
@@ -67,7 +72,7 @@ constexpr int stagesPerSweepingRun = 16 * stagesPerRun;
 // critical slip is within a factor of e^logStep of the one before, so that its samples may be
 // swept: elsewhere they move several columns a stage, and a long run only holds more changes.
 std::vector<Item> joinedRuns(const std::vector<Item>& items, std::span<const double> sks,
-                             int stages, double logStep) {
+                             int stages, double logStep, int spread) {
     const double least = std::exp(-logStep);
     const double most = std::exp(logStep);
     // largeSteps[k]: how many of the steps into critical slips 1 to k - 1 are too large.
@@ -81,12 +86,16 @@ std::vector<Item> joinedRuns(const std::vector<Item>& items, std::span<const dou
     for (const Item& item : items) {
         const StageRun* run = std::get_if<StageRun>(&item);
         StageRun* last = joined.empty() ? nullptr : std::get_if<StageRun>(&joined.back());
-        if (run && last && last->count == run->count && last->first + last->stages == run->first &&
-            last->stages + run->stages <= stages &&
+        if (run && last &&
+            std::max(last->mostCount, run->mostCount) - std::min(last->count, run->count) <=
+                spread &&
+            last->first + last->stages == run->first && last->stages + run->stages <= stages &&
             largeSteps[std::size_t(run->first + run->stages)] ==
-                largeSteps[std::size_t(last->first + 1)])
+                largeSteps[std::size_t(last->first + 1)]) {
             last->stages += run->stages;
-        else
+            last->count = std::min(last->count, run->count);
+            last->mostCount = std::max(last->mostCount, run->mostCount);
+        } else
             joined.push_back(item);
     }
     return joined;
@@ -155,35 +164,55 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
 
     // What is handed to the pen, in order. A stage with the critical slip of the stage handed on
     // just before it (all of them at q = 1) is that stage again and adds no pixel.
+    const auto handed = [](const Stage& stage, double& handedSk, int& handedCount) {
+        if (stage.count == 0 || (stage.sk == handedSk && stage.count == handedCount))
+            return false;
+        handedSk = stage.sk;
+        handedCount = stage.count;
+        return true;
+    };
+    std::size_t curveStages = 0;
+    {
+        double handedSk = 0;
+        int handedCount = 0;
+        for (const Stage& stage : stages)
+            curveStages += handed(stage, handedSk, handedCount) && !stage.oneColumn;
+    }
+    const bool wholeStages = curveStages < fewStages;
+    const int spread = wholeStages ? 0 : tailSamples;
     std::vector<double> sks;
+    std::vector<int> counts;
     std::vector<Item> items;
     double handedSk = 0;
     int handedCount = 0;
     for (const Stage& stage : stages) {
-        if (stage.count == 0 || (stage.sk == handedSk && stage.count == handedCount))
+        if (!handed(stage, handedSk, handedCount))
             continue;
-        handedSk = stage.sk;
-        handedCount = stage.count;
         if (stage.oneColumn) {
             items.push_back(OneColumnStage{stage.last});
             continue;
         }
         StageRun* last = items.empty() ? nullptr : std::get_if<StageRun>(&items.back());
-        if (last && last->count == stage.count && last->stages < stagesPerRun)
+        if (last &&
+            std::max(last->mostCount, stage.count) - std::min(last->count, stage.count) <= spread &&
+            last->stages < stagesPerRun) {
             ++last->stages;
-        else
-            items.push_back(StageRun{int(sks.size()), 1, stage.count});
+            last->count = std::min(last->count, stage.count);
+            last->mostCount = std::max(last->mostCount, stage.count);
+        } else {
+            items.push_back(StageRun{int(sks.size()), 1, stage.count, stage.count});
+        }
         sks.push_back(stage.sk);
+        counts.push_back(stage.count);
     }
 
-    const bool wholeStages = sks.size() < fewStages;
     if (!wholeStages)
         items = joinedRuns(items, sks, stagesPerSweepingRun,
-                           StagePlan::sweepingLogStep(curves.columnRule(), family.lambda));
+                           StagePlan::sweepingLogStep(curves.columnRule(), family.lambda), spread);
     const StagePlan plan(curves.columnRule(), curves.startHasColumn(), slips, family.lambda, sks,
                          wholeStages,
                          wholeStages ? raster::PaintedAtHeights{} : curves.keepPainted(),
-                         !wholeStages, curves.sweptRows());
+                         !wholeStages, curves.sweptRows(), counts);
     PenFeeder feeder(curves);
     // Each job up to runsPerJob runs, and up to as many stages as that many runs of the usual
     // length: joined runs make fewer jobs, not longer ones, so that the pen waits no longer for

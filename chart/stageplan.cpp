@@ -306,6 +306,7 @@ IN_BOTH_FORMS void StagePlan::computeRunBody(const StageRun& run, RunPlan& r, bo
         ends.firstTorques[j] = klossTorque(lambda_, slips_[j], sk[0]);
     for (int j = 0; j < n; ++j)
         r.firstXs[j] = numbers::singlePrecision(plotX(ends.firstTorques[j]));
+    computeTails(run, r);
     r.stageEnds.clear();
     r.sweeps.clear();
     r.sweptRows.clear();
@@ -352,6 +353,24 @@ IN_BOTH_FORMS void StagePlan::computeRunBody(const StageRun& run, RunPlan& r, bo
                                   steps.everyStage);
     }
     handOnTransitions(run, steps.locating, steps.everyStage, steps.handingOn, r);
+}
+
+void StagePlan::computeTails(const StageRun& run, RunPlan& r) const {
+    r.tails.clear();
+    r.tailXs.clear();
+    if (counts_.empty() || run.count == 0)
+        return;
+    const double* sk = sks_.data() + run.first;
+    const int n = run.count;
+    for (int t = 0; t < run.stages; ++t) {
+        const int count = counts_[std::size_t(run.first + t)];
+        if (count <= n)
+            continue;
+        r.tails.push_back(
+            {std::uint32_t(t), std::uint32_t(r.tailXs.size()), std::uint32_t(count - n + 1)});
+        for (int j = n - 1; j < count; ++j)
+            r.tailXs.push_back(sampleX(j, sk[t]));
+    }
 }
 
 WIDE_FORM void StagePlan::computeRunWide(const StageRun& run, RunPlan& r) const {

@@ -85,7 +85,16 @@ inline constexpr int stagesPerRun = 32;
 struct StageRun {
     int first = 0;
     int stages = 0;
-    int count = 0;
+    int count = 0;     // the samples all its stages have
+    int mostCount = 0; // the most any of them has, beyond which the plan's counts tell
+};
+
+// A stage's samples beyond those its run plans, drawn apart from the run: the x of each from the
+// run's last planned sample on, at tailXs[begin] and on.
+struct StageTail {
+    std::uint32_t stage; // within the run
+    std::uint32_t begin;
+    std::uint32_t count;
 };
 
 using Change = raster::PolylineFamily::Change;
@@ -221,23 +230,28 @@ struct RunPlan {
     // The rows the sweeps paint, where the plan was given the family's SweptRows: worked out
     // here, beside the pen, rather than by it.
     std::vector<raster::PixelPen::RowSpan> sweptRows;
+    // The stages' tails, where the stages have more samples than the run.
+    std::vector<StageTail> tails;
+    std::vector<double> tailXs;
     PlanSteps steps;
 };
 
 // Plans runs of the stages whose critical slips are `sks`, sampled at `slips`, for a pen whose
 // columns follow `rule` and whose start has a column or not, with the lines swept where
 // `sweeping` (stageplan.cpp says where that pays), and their rows worked out where `sweptRows`
-// is a family's. Safe to use from several threads at once, each with a RunPlan of its own.
+// is a family's. Where `counts` gives each stage's samples, a stage with more than its run has
+// them as its tail. Safe to use from several threads at once, each with a RunPlan of its own.
 class StagePlan {
 public:
     StagePlan(const raster::ColumnRule& rule, bool startHasColumn, std::span<const double> slips,
               double lambda, std::span<const double> sks, bool wholeStages,
               const raster::PaintedAtHeights& painted = {}, bool sweeping = false,
-              raster::PolylineFamily::SweptRows sweptRows = {})
+              raster::PolylineFamily::SweptRows sweptRows = {}, std::span<const int> counts = {})
         : rule_(rule)
         , painted_(painted)
         , sweeping_(sweeping)
         , sweptRows_(sweptRows)
+        , counts_(counts)
         , slips_(slips)
         , lambda_(lambda)
         , sks_(sks)
@@ -265,6 +279,7 @@ private:
     }
     // The bodies and their two forms (widevectors.h).
     void computeRunBody(const StageRun& run, RunPlan& r, bool wide) const;
+    void computeTails(const StageRun& run, RunPlan& r) const;
     void computeRunWide(const StageRun& run, RunPlan& r) const;
     void computeRunBaseline(const StageRun& run, RunPlan& r) const;
     // The steps, each taking what the ones before made. Settling also gives r its sweeps, its
@@ -298,6 +313,7 @@ private:
     const raster::PaintedAtHeights painted_;
     const bool sweeping_; // whether lines are swept
     const raster::PolylineFamily::SweptRows sweptRows_;
+    const std::span<const int> counts_;
     const std::span<const double> slips_;
     const double lambda_;
     const std::span<const double> sks_;

@@ -331,6 +331,12 @@ void PolylineFamily::fillSwept(std::span<const PixelPen::RowSpan> rows) {
     drawing_.fill(rows, colour_, painted_ ? &*painted_ : nullptr);
 }
 
+void PolylineFamily::drawApart(std::span<const double> xs, std::size_t from) {
+    for (std::size_t k = 1; k < xs.size() && from + k < atHeights_.size(); ++k)
+        drawing_.line({xs[k - 1] * xFactor_, atHeights_.y[from + k - 1]},
+                      {xs[k] * xFactor_, atHeights_.y[from + k]}, colour_);
+}
+
 void PolylineFamily::placeAtHeights(std::span<const Change> changes) {
     Vertices& v = previous_;
     for (const Change& change : changes) {

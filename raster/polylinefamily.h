@@ -129,6 +129,11 @@ public:
     // Vertices of the polyline held moved without drawing, by ascending index: every line at
     // their new places paints only what sweepAtHeights() painted.
     void placeAtHeights(std::span<const Change> changes);
+    // The polyline through (xs[k], heights[from + k]) drawn apart from the family: its lines are
+    // painted as Canvas::line would paint them, and the polylines the family holds stay as they
+    // are. A line drawn in pieces paints the pixels of the whole, so that a family's polyline and
+    // such a tail from its last vertex paint the polyline through both.
+    void drawApart(std::span<const double> xs, std::size_t from);
 
 private:
     // Vertices in device pixels, the start first, kept as one array per coordinate so that the

@@ -110,6 +110,14 @@ void addSweepingPeakRows() {
                      {param::criticalSlip, "6.091891e-06"}}
             << onlyLinear << qreal(2);
     }
+    // The linear part of stages moving apart, a sample more every stage or two: runs of stages
+    // with differing samples, each stage's further samples drawn as its tail.
+    for (const int ratio : {1, 2})
+        QTest::addRow("N = %d, a sample more every few stages, ratio %d", largeN, ratio)
+            << Texts{{param::stages, QString::number(largeN)},
+                     {param::ratio, "1.002"},
+                     {param::criticalSlip, "0.3"}}
+            << true << qreal(ratio);
     QTest::newRow("N = 8000, peaks sweeping up, q below 1, ratio 2")
         << Texts{{param::stages, "8000"},
                  {param::ratio, "0.998"},

@@ -71,6 +71,7 @@ private slots:
     void changesGiveEveryStage();
     void samplesLeftWherePaintedPaintNothingNew_data();
     void samplesLeftWherePaintedPaintNothingNew();
+    void stagesWithMoreSamplesHaveTheirTails();
 };
 
 void TestStagePlan::changesGiveEveryStage_data() {
@@ -299,6 +300,37 @@ void TestStagePlan::samplesLeftWherePaintedPaintNothingNew() {
     }
     qInfo("%d vertices left where an earlier stage put them", leftOut);
     QVERIFY(leftOut > 0);
+}
+
+// A run's stages with more samples than the run (the linear part, a sample more every few
+// stages) each have a tail: the x of every further sample from the run's last one on, exactly as
+// the stage drawn in full has them; a stage with no more has none.
+void TestStagePlan::stagesWithMoreSamplesHaveTheirTails() {
+    const CanvasRule canvas;
+    const std::array<double, samplesPerStage> slips = sampleSlips();
+    const double lambda = 2.0;
+    const std::vector<double> sks = runCriticalSlips(0.3, 1.002);
+    const int count = 300;
+    std::vector<int> counts(sks.size(), count);
+    counts[3] = count + 1;
+    counts[10] = count + 3;
+    counts[stagesPerRun - 1] = count + 8;
+    for (const bool sweeping : {false, true}) {
+        const StagePlan plan(canvas.rule, true, slips, lambda, sks, false, {}, sweeping, {},
+                             counts);
+        RunPlan r;
+        plan.computeRun({0, stagesPerRun, count, count + 8}, r);
+        QCOMPARE(int(r.tails.size()), 3);
+        for (const StageTail& tail : r.tails) {
+            const int t = int(tail.stage);
+            QCOMPARE(int(tail.count), counts[std::size_t(t)] - count + 1);
+            for (std::uint32_t k = 0; k < tail.count; ++k) {
+                const int j = count - 1 + int(k);
+                QCOMPARE(r.tailXs[tail.begin + k],
+                         numbers::singlePrecision(plotX(klossTorque(lambda, slips[j], sks[t]))));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestStagePlan)
