@@ -62,7 +62,7 @@ struct OneColumnStage {
 // What is handed to the pen, in the order of the stages.
 using Item = std::variant<OneColumnStage, StageRun>;
 
-// Runs of the same samples joined up to this many stages where their samples may be swept: a
+// Runs joined up to this many stages where their samples may be swept: a
 // swept sample costs the same whatever the length of its run, and is swept the more often the
 // longer the run (BM_RedrawQ/32767/1.0001, BM_RedrawHard/32767/4/0.1/1.0001 and
 // /3.6/1e-5/1.0005); twice as long made BM_RedrawHard/32767/4/0.1/1.0001/0 slower again.

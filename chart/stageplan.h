@@ -8,9 +8,10 @@
 //       the pixel column of the pen's grid a sample's vertex is drawn from (ColumnRule); a vertex
 //       outside the pen's bounds has none, and lies beyond an edge or not.
 //   run [batch of stages]
-//       consecutive stages with the same number of samples, planned as one: the first stage in
-//       full, each later one as its changes to the stage before; up to stagesPerRun, joined into
-//       longer ones where their samples can be swept (stagecurves.cpp).
+//       consecutive stages planned as one on the samples they all have (their numbers of samples
+//       differ by a few at most; each stage's further samples are its tail, drawn apart): the
+//       first stage in full, each later one as its changes to the stage before; up to
+//       stagesPerRun, joined into longer ones where their samples can be swept (stagecurves.cpp).
 //   settled [invariant (skipped)]
 //       a sample whose column is the same in every stage of a run, as are its neighbours'
 //       columns, or that lies beyond one edge throughout, as its neighbours do, or whose lines
