@@ -261,14 +261,39 @@ void StagePlan::findSweeps(const StageRun& run, const RunEnds& ends, FirstStage 
     for (int j = 0; j < n; ++j)
         monotone[j] = innerWay[j - 1] & innerWay[j] & (direction[j - 1] * direction[j] >= 0);
     const auto rowOf = [this](int j) { return j < 0 ? sweptRows_.startRow() : sweptRows_.row(j); };
+    // Lines within the end's own row between it and that next line may be passed, where they run
+    // one way too: in the outermost row such a line paints every column between its ends in
+    // every stage (the row lies nearer to it than half the pen's width), so that in each stage
+    // they paint every column from the end to the next line's end, and a column between the
+    // end's dots in consecutive stages lies either within that next line's run of columns or
+    // between the end and the next line's end in one of the two stages.
+    constexpr int lineRowsPassed = 4;
+    // The outermost row below sample j, of the line to it.
+    const auto coveredBelow = [&](int j) {
+        for (int c = j + 1; c < n && c <= j + 1 + lineRowsPassed; ++c) {
+            if (!monotone[c])
+                return false;
+            if (rowOf(c) > rowOf(j))
+                return true;
+        }
+        return false;
+    };
+    // The outermost row above sample j - 1, of the line to sample j.
+    const auto coveredAbove = [&](int j) {
+        for (int c = j - 1; c >= 0 && c >= j - 1 - lineRowsPassed; --c) {
+            if (!monotone[c])
+                return false;
+            if (rowOf(c - 1) < rowOf(j - 1))
+                return true;
+        }
+        return false;
+    };
     for (int j = 0; j < n; ++j) {
         if (!monotone[j] || (oneWay[j - 1] && oneWay[j])) {
             lineSwept[j] = monotone[j];
             continue;
         }
-        const bool below = j + 1 < n && monotone[j + 1] && rowOf(j + 1) > rowOf(j);
-        const bool above = j >= 1 && monotone[j - 1] && rowOf(j - 1) > rowOf(j - 2);
-        lineSwept[j] = (oneWay[j] || below) && (oneWay[j - 1] || above);
+        lineSwept[j] = (oneWay[j] || coveredBelow(j)) && (oneWay[j - 1] || coveredAbove(j));
     }
     lineSwept[n] = 1;
     unsigned char* swept = r.swept.data();
