@@ -485,25 +485,33 @@ void TestRaster::familySweptAsDrawnStageByStage_data() {
     QTest::addColumn<QSize>("device");
     QTest::addColumn<int>("penWidth");
     QTest::addColumn<int>("way");
-    for (const int way : {1, -1}) {
-        const char* side = way > 0 ? "right" : "left";
-        QTest::addRow("width 1, moving %s", side) << QSize(90, 70) << 1 << way;
-        QTest::addRow("width 2, moving %s", side) << QSize(90, 70) << 2 << way;
-        QTest::addRow("width 3, moving %s", side) << QSize(90, 70) << 3 << way;
-        QTest::addRow("width 4, twice the pixels, moving %s", side) << QSize(180, 140) << 4 << way;
-        QTest::addRow("width 5, moving %s", side) << QSize(225, 175) << 5 << way;
-    }
+    QTest::addColumn<bool>("inner");
+    for (const bool inner : {false, true})
+        for (const int way : {1, -1}) {
+            const char* side = way > 0 ? "right" : "left";
+            const char* step = inner ? ", by the inner step" : "";
+            QTest::addRow("width 1, moving %s%s", side, step) << QSize(90, 70) << 1 << way << inner;
+            QTest::addRow("width 2, moving %s%s", side, step) << QSize(90, 70) << 2 << way << inner;
+            QTest::addRow("width 3, moving %s%s", side, step) << QSize(90, 70) << 3 << way << inner;
+            QTest::addRow("width 4, twice the pixels, moving %s%s", side, step)
+                << QSize(180, 140) << 4 << way << inner;
+            QTest::addRow("width 5, moving %s%s", side, step)
+                << QSize(225, 175) << 5 << way << inner;
+        }
 }
 
 // A run of polylines at the heights whose vertices all move one way, each by up to the columns of
 // the pen's narrowest row a polyline (the rule's sweep step) and some not at all: its first
 // polyline and the sweep of every line paint the pixels of every polyline drawn in full, the
 // lines kept paint them again, and the polyline held afterwards is the last one, as the changes
-// that follow it show.
+// that follow it show. So too where they move up to the columns of the pen's narrowest inner row
+// a polyline, each height a row below the one before, the last vertex, below which no line runs,
+// keeping to the sweep step: every line's outermost row is then covered by the next line out.
 void TestRaster::familySweptAsDrawnStageByStage() {
     QFETCH(QSize, device);
     QFETCH(int, penWidth);
     QFETCH(int, way);
+    QFETCH(bool, inner);
     const QRgb black = qRgb(0, 0, 0);
     constexpr int vertices = 40;
     constexpr int polylines = 14;
@@ -511,12 +519,15 @@ void TestRaster::familySweptAsDrawnStageByStage() {
         std::mt19937 random(seed * 104729u + unsigned(penWidth));
         std::vector<double> heights;
         for (int i = 0; i < vertices; ++i)
-            heights.push_back(40 + i * 1100.0 / vertices +
-                              std::uniform_real_distribution<double>(-12, 12)(random));
+            heights.push_back(
+                40 + i * 1100.0 / vertices +
+                (inner ? 0 : std::uniform_real_distribution<double>(-12, 12)(random)));
         // A device pixel is 1200 / width user units; a vertex moves up to a tenth of one less than
         // the sweep step a polyline, so that its column moves by the step at most.
         const double pixel = 1200.0 / device.width();
-        const double most = raster::PixelPen(penWidth).narrowestRow() - 0.1;
+        const raster::PixelPen pen(penWidth);
+        const double mostAtLast = pen.narrowestRow() - 0.1;
+        const double most = (inner ? pen.narrowestInnerRow() : pen.narrowestRow()) - 0.1;
         std::vector<double> xs, speeds;
         for (int i = 0; i < vertices; ++i) {
             // Far enough from the edge they move to that they keep a column throughout.
@@ -524,7 +535,9 @@ void TestRaster::familySweptAsDrawnStageByStage() {
                                  : std::uniform_real_distribution<double>(550, 950)(random));
             speeds.push_back(std::uniform_int_distribution<int>(0, 4)(random) == 0
                                  ? 0
-                                 : way * std::uniform_real_distribution<double>(0, most)(random) *
+                                 : way *
+                                       std::uniform_real_distribution<double>(
+                                           0, i + 1 == vertices ? mostAtLast : most)(random) *
                                        pixel);
         }
         const QPointF start(std::uniform_real_distribution<double>(400, 800)(random), 10);
