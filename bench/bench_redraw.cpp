@@ -263,6 +263,12 @@ void registerRedraws() {
     hard.push_back({"3.615402", "144.0696", "0.9977152"});
     hard.push_back({"3.697402", "6.778394e-06", "1.002767"});
     hard.push_back({"5.454245", "0.04090729", "1.001599"});
+    // ... and once runs took stages of differing samples and ends' rows were covered: stages
+    // sweeping up from beyond standstill, curves past the canvas and far past it (the last the
+    // slowest found at ratio 2).
+    hard.push_back({"14.50764", "7787.121", "0.9989136"});
+    hard.push_back({"25.07872", "29.7979", "0.9982836"});
+    hard.push_back({"46.14257", "4558.766", "0.9993856"});
     for (const char* N : {"32767", "1000"})
         for (const Hard& chart : hard)
             for (const int ratio : {1, 2})
