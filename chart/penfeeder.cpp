@@ -9,6 +9,11 @@ using raster::markRoom;
 using raster::PolylineFamily;
 
 void PenFeeder::handOn(const RunPlan& r) {
+    if (r.halved) {
+        handOn(r.halves[0]);
+        handOn(r.halves[1]);
+        return;
+    }
     const int n = int(r.firstXs.size());
     if (r.wholeStages) {
         curves_.addAtHeights(r.firstXs);

@@ -406,11 +406,36 @@ void StagePlan::computeRunBaseline(const StageRun& run, RunPlan& r) const {
     computeRunBody(run, r, false);
 }
 
-void StagePlan::computeRun(const StageRun& run, RunPlan& r) const {
+void StagePlan::computeWholeRun(const StageRun& run, RunPlan& r) const {
     if (raster::wideVectors())
         computeRunWide(run, r);
     else
         computeRunBaseline(run, r);
+}
+
+namespace {
+
+// A run is planned as two halves too where it hands the pen more changes than this a sample: the
+// samples that cross an edge of the canvas during a run are computed and handed on in every
+// stage, and the longer the run the more of them cross
+// (BM_RedrawHard/32767/46.14257/4558.766/0.9993856/2/0).
+constexpr std::size_t changesWorthHalving = 16;
+// ... and where each half is a joined run still.
+constexpr int leastHalf = 4 * stagesPerRun;
+
+} // namespace
+
+void StagePlan::computeRun(const StageRun& run, RunPlan& r) const {
+    computeWholeRun(run, r);
+    r.halved = false;
+    const int half = run.stages / 2;
+    if (wholeStages_ || half < leastHalf ||
+        r.changes.size() <= changesWorthHalving * std::size_t(run.count))
+        return;
+    r.halves.resize(2);
+    computeRun({run.first, half, run.count, run.mostCount}, r.halves[0]);
+    computeRun({run.first + half, run.stages - half, run.count, run.mostCount}, r.halves[1]);
+    r.halved = r.halves[0].changesHanded() + r.halves[1].changesHanded() < r.changes.size();
 }
 
 } // namespace chart

@@ -235,6 +235,15 @@ struct RunPlan {
     std::vector<StageTail> tails;
     std::vector<double> tailXs;
     PlanSteps steps;
+    // The run planned as its two halves instead, where they hand the pen fewer changes: then
+    // those are the plan, in their order, and the rest of this one is not.
+    bool halved = false;
+    std::vector<RunPlan> halves;
+
+    // The changes the plan hands the pen.
+    std::size_t changesHanded() const {
+        return halved ? halves[0].changesHanded() + halves[1].changesHanded() : changes.size();
+    }
 };
 
 // Plans runs of the stages whose critical slips are `sks`, sampled at `slips`, for a pen whose
@@ -279,6 +288,7 @@ private:
         raster::columnsAtHeights(rule_, xs, samples, columns);
     }
     // The bodies and their two forms (widevectors.h).
+    void computeWholeRun(const StageRun& run, RunPlan& r) const;
     void computeRunBody(const StageRun& run, RunPlan& r, bool wide) const;
     void computeTails(const StageRun& run, RunPlan& r) const;
     void computeRunWide(const StageRun& run, RunPlan& r) const;
