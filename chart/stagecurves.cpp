@@ -62,6 +62,19 @@ struct OneColumnStage {
 // What is handed to the pen, in the order of the stages.
 using Item = std::variant<OneColumnStage, StageRun>;
 
+// Whether the stages of `run` and of `next` after it may be planned as one run: their numbers of
+// samples differ by `spread` at most.
+bool samplesWithin(const StageRun& run, const StageRun& next, int spread) {
+    return std::max(run.mostCount, next.mostCount) - std::min(run.count, next.count) <= spread;
+}
+
+// `run` with the stages of `next` after it.
+void takeOn(StageRun& run, const StageRun& next) {
+    run.stages += next.stages;
+    run.count = std::min(run.count, next.count);
+    run.mostCount = std::max(run.mostCount, next.mostCount);
+}
+
 // Runs joined up to this many stages where their samples may be swept: a
 // swept sample costs the same whatever the length of its run, and is swept the more often the
 // longer the run (BM_RedrawQ/32767/1.0001, BM_RedrawHard/32767/4/0.1/1.0001 and
@@ -86,16 +99,12 @@ std::vector<Item> joinedRuns(const std::vector<Item>& items, std::span<const dou
     for (const Item& item : items) {
         const StageRun* run = std::get_if<StageRun>(&item);
         StageRun* last = joined.empty() ? nullptr : std::get_if<StageRun>(&joined.back());
-        if (run && last &&
-            std::max(last->mostCount, run->mostCount) - std::min(last->count, run->count) <=
-                spread &&
+        if (run && last && samplesWithin(*last, *run, spread) &&
             last->first + last->stages == run->first && last->stages + run->stages <= stages &&
             largeSteps[std::size_t(run->first + run->stages)] ==
-                largeSteps[std::size_t(last->first + 1)]) {
-            last->stages += run->stages;
-            last->count = std::min(last->count, run->count);
-            last->mostCount = std::max(last->mostCount, run->mostCount);
-        } else
+                largeSteps[std::size_t(last->first + 1)])
+            takeOn(*last, *run);
+        else
             joined.push_back(item);
     }
     return joined;
@@ -192,16 +201,12 @@ void drawStageCurves(toolkit::Canvas& canvas, const StageFamily& family, bool on
             items.push_back(OneColumnStage{stage.last});
             continue;
         }
+        const StageRun alone{int(sks.size()), 1, stage.count, stage.count};
         StageRun* last = items.empty() ? nullptr : std::get_if<StageRun>(&items.back());
-        if (last &&
-            std::max(last->mostCount, stage.count) - std::min(last->count, stage.count) <= spread &&
-            last->stages < stagesPerRun) {
-            ++last->stages;
-            last->count = std::min(last->count, stage.count);
-            last->mostCount = std::max(last->mostCount, stage.count);
-        } else {
-            items.push_back(StageRun{int(sks.size()), 1, stage.count, stage.count});
-        }
+        if (last && last->stages < stagesPerRun && samplesWithin(*last, alone, spread))
+            takeOn(*last, alone);
+        else
+            items.push_back(alone);
         sks.push_back(stage.sk);
         counts.push_back(stage.count);
     }

@@ -153,15 +153,11 @@ IN_BOTH_FORMS void StagePlan::settle(const StageRun& run, const RunEnds& ends,
 
 namespace {
 
-// How far a swept sample's x may move from one stage to the next, in device pixels: little enough
-// that its column moves by the rule's sweep step at most, half a pixel short of it, which is far
-// more than any rounding of x.
-double sweptStepPixels(const raster::ColumnRule& rule) {
-    return rule.sweepStep - 0.5;
-}
-// The same for the rule's inner sweep step.
-double innerSweptStepPixels(const raster::ColumnRule& rule) {
-    return rule.innerSweepStep - 0.5;
+// How far a swept sample's x may move from one stage to the next, in device pixels, for its
+// column to move by `columns` at most: half a pixel short of them, far more than any rounding of
+// x.
+double sweptStepPixels(int columns) {
+    return columns - 0.5;
 }
 
 // Device pixels along x per unit of torque.
@@ -183,7 +179,8 @@ double StagePlan::sweepingLogStep(const raster::ColumnRule& rule, double lambda)
     // A sample with a column lies within the bounds, and so its torque within theirs.
     const double edgeTorque = std::max(std::abs(torqueAtPlotX(rule.left / rule.xFactor)),
                                        std::abs(torqueAtPlotX(rule.right / rule.xFactor)));
-    return sweptStepPixels(rule) / (pixelsPerTorque(rule) * torqueSlopeBound(lambda, edgeTorque));
+    return sweptStepPixels(rule.sweepStep) /
+           (pixelsPerTorque(rule) * torqueSlopeBound(lambda, edgeTorque));
 }
 
 // The samples swept through a run of monotone critical slips: a sample whose slip is not between
@@ -201,7 +198,7 @@ void StagePlan::findSweeps(const StageRun& run, const RunEnds& ends, FirstStage 
     const double* sk = sks_.data() + run.first;
     // A sample moving one way has |T| within its first and last stage's on the way; by the bound
     // beside klossTorque() it moves by the sweep step a stage at most where that keeps its x
-    // within sweptStepPixels() a stage.
+    // within sweptStepPixels() of it a stage.
     const double logStep = largestLogStep(sk, run.stages);
     const double perTorque = pixelsPerTorque(rule_);
     // In a run too short for any sample to move two columns, none is swept.
@@ -231,7 +228,7 @@ void StagePlan::findSweeps(const StageRun& run, const RunEnds& ends, FirstStage 
     oneWay[-1] = startHasColumn_;
     innerWay[-1] = startHasColumn_;
     // The wider step needs the rows of the samples, which only a family's swept rows know.
-    const double innerStep = sweptRows_ ? innerSweptStepPixels(rule_) : sweptStepPixels(rule_);
+    const double innerStep = sweptStepPixels(sweptRows_ ? rule_.innerSweepStep : rule_.sweepStep);
     // The columns a sample takes through the run, by the bound that allows for every rounding,
     // are those between its first and last stage's: the lines of every stage lie between the
     // first's and the last's, each end moving as little as a rounding of x near a column's edge.
@@ -248,8 +245,8 @@ void StagePlan::findSweeps(const StageRun& run, const RunEnds& ends, FirstStage 
         innerWay[j] =
             always[j] & !wholeRun.atSlip(slips_[j]).peakWithin() & (step <= innerStep) & between;
         // ... and the column fixed, or moving by the sweep step a stage at most
-        oneWay[j] =
-            innerWay[j] & ((step <= sweptStepPixels(rule_)) | (firstColumns[j] == lastColumns[j]));
+        oneWay[j] = innerWay[j] & ((step <= sweptStepPixels(rule_.sweepStep)) |
+                                   (firstColumns[j] == lastColumns[j]));
     }
     // The line to sample j runs one way, by the inner step a stage at most, where both its ends
     // do: its rows overlap or touch from stage to stage in all but the outermost row beyond

@@ -87,7 +87,7 @@ struct StageRun {
     int first = 0;
     int stages = 0;
     int count = 0;     // the samples all its stages have
-    int mostCount = 0; // the most any of them has, beyond which the plan's counts tell
+    int mostCount = 0; // the most any of them has (the plan takes each stage's from its counts)
 };
 
 // A stage's samples beyond those its run plans, drawn apart from the run: the x of each from the

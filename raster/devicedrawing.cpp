@@ -52,8 +52,8 @@ void DeviceDrawing::polyline(std::span<const QPoint> grid, QRgb colour, bool fir
         record_->add(grid.subspan(keptFrom), pen_, colour);
 }
 
-void DeviceDrawing::fill(std::span<const PixelPen::RowSpan> spans, QRgb colour,
-                         PaintedRows* rows) const {
+void DeviceDrawing::fill(std::span<const PixelPen::RowSpan> spans, QRgb colour) const {
+    PaintedRows* rows = pixels_.painted;
     for (const PixelPen::RowSpan& span : spans) {
         const int first = std::max(span.first, 0);
         const int last = std::min(span.last, pixels_.width - 1);

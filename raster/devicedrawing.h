@@ -74,18 +74,22 @@ public:
     }
 
     // Columns first..last of each row, as far as they lie within the image. What changed a pixel
-    // is kept as rows drawn with a pen one pixel wide, which paints just those pixels, and the
-    // pixels are told to `rows` when there are any.
-    void fill(std::span<const PixelPen::RowSpan> spans, QRgb colour, PaintedRows* rows) const;
+    // is kept as rows drawn with a pen one pixel wide, which paints just those pixels; where the
+    // painted rows are kept, a row they cover is left alone and the others are told to them.
+    void fill(std::span<const PixelPen::RowSpan> spans, QRgb colour) const;
 
     int imageHeight() const { return pixels_.height; }
-    // From now on long bands skip the rows `rows` covers and tell it of those they paint.
+    // From now on the rows painted in the one colour drawn are kept in `rows`: fills and long
+    // bands skip the rows it covers and tell it of those they paint.
     void keepPainted(PaintedRows& rows) { pixels_.painted = &rows; }
-    // Tells `rows` of the dots at the grid points, painted in their colour.
-    void markDots(PaintedRows& rows, std::span<const QPoint> grid) const {
+    // Tells the painted rows, where they are kept, of the dots at the grid points.
+    void markDots(std::span<const QPoint> grid) const {
+        PaintedRows* rows = pixels_.painted;
+        if (!rows)
+            return;
         for (const QPoint point : grid)
             pen_.forDotRows(pixels_, point,
-                            [&rows](int row, int first, int last) { rows.add(row, first, last); });
+                            [rows](int row, int first, int last) { rows->add(row, first, last); });
     }
 
 private:

@@ -276,8 +276,7 @@ void PolylineFamily::changeAtHeights(std::span<const Change> changes) {
                 drawing_.polylineBetweenPainted(points, colour_);
             else
                 drawing_.polyline(points, colour_, beforePainted, afterPainted);
-            if (painted_)
-                drawing_.markDots(*painted_, std::span(bend).subspan(1, 1));
+            drawing_.markDots(std::span(bend).subspan(1, 1));
             lastDrawn = i + 1;
             continue;
         }
@@ -328,7 +327,7 @@ void PolylineFamily::sweepAtHeights(std::span<const Sweep> sweeps) {
 }
 
 void PolylineFamily::fillSwept(std::span<const PixelPen::RowSpan> rows) {
-    drawing_.fill(rows, colour_, painted_ ? &*painted_ : nullptr);
+    drawing_.fill(rows, colour_);
 }
 
 void PolylineFamily::drawApart(std::span<const double> xs, std::size_t from) {
@@ -366,8 +365,7 @@ void PolylineFamily::flush() {
     if (!run_.empty()) {
         drawing_.polyline(run_.points(), colour_, runFirstPainted_,
                           knowsPainted_ && painted(runLastVertex_));
-        if (painted_)
-            drawing_.markDots(*painted_, run_.points());
+        drawing_.markDots(run_.points());
     }
     run_.clear();
     runFirstPainted_ = false;
